@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs and are not there yet.
+#   install-deps.sh run    to build and start the program
+#   install-deps.sh test   to build, test, benchmark and package it
+set -euo pipefail
+
+purpose="${1:-run}"
+
+packages=(build-essential cmake qtbase5-dev qtbase5-dev-tools libqt5svg5 libglu1-mesa-dev
+          libgl1-mesa-dri)
+if [ "$purpose" = test ]; then
+    packages+=(libqt5svg5-dev xvfb xauth xdotool x11-utils libx11-dev librapidcheck-dev
+               libbenchmark-dev desktop-file-utils appstream dpkg-dev file time)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

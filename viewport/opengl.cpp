@@ -1,0 +1,357 @@
+#include "opengl.h"
+
+#include "glformat.h"
+#include "variables.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <GL/glu.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int selectionBufferWords = 512;
+constexpr int repaintIntervalMs = 10;
+constexpr double resetHalfWidth = 500;
+constexpr double depthRange = 100000;
+constexpr double rotateThreshold = 20;
+constexpr double rotateStep = 1;
+constexpr double pickBoxPixels = 8;
+constexpr double depthScale = 4294967295.0;
+
+// A hit record holds its name count and two depths before the names.
+constexpr std::size_t hitRecordHeaderWords = 3;
+
+bool viewportHasArea()
+{
+    return screen_pixel_widht > 0 && screen_pixel_height > 0;
+}
+
+void loadFrameProjection()
+{
+    glOrtho(-zoom_cad_left, zoom_cad_right, -zoom_cad_bottom, zoom_cad_top, -depthRange,
+            depthRange);
+}
+
+// One cone of the origin marker, apex on +z. The angle runs on from cone to
+// cone, which only moves the point where each strip starts.
+void drawConeTip(double &angle)
+{
+    glBegin(GL_TRIANGLE_STRIP);
+    for (int i = 0; i < 9; ++i) {
+        glVertex3d(2 * std::cos(angle), 2 * std::sin(angle), 0);
+        glVertex3d(0, 0, 5);
+        angle += M_PI / 4;
+    }
+    glEnd();
+}
+
+void drawSegment(double x0, double y0, double x1, double y1)
+{
+    glVertex2d(x0, y0);
+    glVertex2d(x1, y1);
+}
+
+void drawSquare(double left, double bottom)
+{
+    const double right = left + 100;
+    const double top = bottom + 100;
+    glBegin(GL_LINES);
+    drawSegment(left, bottom, right, bottom);
+    drawSegment(right, bottom, right, top);
+    drawSegment(right, top, left, top);
+    drawSegment(left, top, left, bottom);
+    glEnd();
+}
+
+} // namespace
+
+opengl::opengl(QWidget *parent) : QOpenGLWidget(parent), selectionBuffer(selectionBufferWords, 0)
+{
+    auto *repaintTimer = new QTimer(this);
+    connect(repaintTimer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
+    repaintTimer->start(repaintIntervalMs);
+}
+
+opengl::~opengl() = default;
+
+void opengl::initializeGL()
+{
+    setMouseTracking(true);
+
+    // Without a compatibility profile every call below fails and the
+    // viewport stays black: say why instead of failing silently.
+    const QString problem = unsuitableContextReason(context()->format(), context()->isOpenGLES());
+    if (!problem.isEmpty()) {
+        qWarning().noquote() << problem;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 1);
+    glLineWidth(2);
+}
+
+void opengl::resizeGL(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    screen_pixel_height = h;
+    screen_pixel_widht = w;
+
+    // A viewport without area has no aspect ratio; keep the last extents
+    // until it has a size again rather than dividing by zero.
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    screen_pixel_ratio = double(w) / double(h);
+
+    zoom_cad = resetHalfWidth;
+    zoom_cad_left = resetHalfWidth;
+    zoom_cad_right = resetHalfWidth;
+    zoom_cad_top = resetHalfWidth / screen_pixel_ratio;
+    zoom_cad_bottom = resetHalfWidth / screen_pixel_ratio;
+}
+
+void opengl::paintGL()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Nothing to project before the viewport has had an area.
+    if (!viewportHasArea()) {
+        return;
+    }
+
+    GLint renderMode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    // In selection mode the pick has already loaded its narrowed projection.
+    if (renderMode != GL_SELECT) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        loadFrameProjection();
+    }
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    glRotated(gl_rotate_x, 1, 0, 0);
+    glRotated(gl_rotate_y, 0, 1, 0);
+    glRotated(gl_rotate_z, 0, 0, 1);
+
+    draw_cad_origin();
+    drawObjects();
+}
+
+void opengl::draw_cad_origin()
+{
+    double angle = M_PI / 4;
+
+    glColor3d(0, 1, 0);
+    glBegin(GL_LINES);
+    glVertex3d(0, 0, 0);
+    glVertex3d(25, 0, 0);
+    glEnd();
+    glPushMatrix();
+    glTranslated(25, 0, 0);
+    glRotated(90, 0, 1, 0);
+    drawConeTip(angle);
+    glPopMatrix();
+
+    glColor4d(1, 0, 0, 0);
+    glBegin(GL_LINES);
+    glVertex3d(0, 0, 0);
+    glVertex3d(0, 25, 0);
+    glEnd();
+    glPushMatrix();
+    glTranslated(0, 25, 0);
+    glRotated(-90, 1, 0, 0);
+    drawConeTip(angle);
+    glPopMatrix();
+
+    glColor3d(0, 0, 1);
+    glBegin(GL_LINES);
+    glVertex3d(0, 0, 0);
+    glVertex3d(0, 0, 25);
+    glEnd();
+    glPushMatrix();
+    glTranslated(0, 0, 25);
+    glRotated(0, 1, 0, 0);
+    drawConeTip(angle);
+    glPopMatrix();
+}
+
+void opengl::drawObjects()
+{
+    glInitNames();
+    glPushName(0);
+    glColor4d(1, 1, 1, 0);
+
+    glLoadName(1);
+    drawSquare(-200, 0);
+    glLoadName(2);
+    drawSquare(0, 0);
+    glLoadName(3);
+    drawSquare(200, 0);
+
+    glLoadName(4);
+    glBegin(GL_LINES);
+    drawSegment(0, 0, 80, 80);
+    glEnd();
+}
+
+void opengl::mouseMoveEvent(QMouseEvent *event)
+{
+    // Positions only map onto a viewport that has an area.
+    if (viewportHasArea()) {
+        const double x = event->x();
+        const double y = event->y();
+        screen_cad_width = zoom_cad_left + zoom_cad_right;
+        screen_cad_height = zoom_cad_top + zoom_cad_bottom;
+        mouse_pixel_pos_x = x;
+        mouse_pixel_pos_y = screen_pixel_height - y;
+        mouse_cad_pos_x = (mouse_pixel_pos_x / screen_pixel_widht) * screen_cad_width - zoom_cad_left;
+        mouse_cad_pos_y =
+            (mouse_pixel_pos_y / screen_pixel_height) * screen_cad_height - zoom_cad_bottom;
+    }
+
+    if (event->buttons() == Qt::MiddleButton) {
+        distance_cad_mousepos_x = snapshot_cad_mousepos_x - mouse_cad_pos_x;
+        zoom_cad_left -= distance_cad_mousepos_x;
+        zoom_cad_right += distance_cad_mousepos_x;
+        distance_cad_mousepos_y = snapshot_cad_mousepos_y - mouse_cad_pos_y;
+        zoom_cad_top += distance_cad_mousepos_y;
+        zoom_cad_bottom -= distance_cad_mousepos_y;
+    }
+
+    if (event->buttons() == Qt::RightButton) {
+        if (mouse_cad_pos_x > snapshot_cad_mousepos_x + rotateThreshold) {
+            gl_rotate_z -= rotateStep;
+        }
+        if (mouse_cad_pos_x < snapshot_cad_mousepos_x - rotateThreshold) {
+            gl_rotate_z += rotateStep;
+        }
+        if (mouse_cad_pos_y > snapshot_cad_mousepos_y + rotateThreshold) {
+            gl_rotate_x += rotateStep;
+        }
+        if (mouse_cad_pos_y < snapshot_cad_mousepos_y - rotateThreshold) {
+            gl_rotate_x -= rotateStep;
+        }
+    }
+}
+
+void opengl::mousePressEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::LeftButton) {
+        pick(event->pos());
+    }
+    if (event->buttons() == Qt::MiddleButton) {
+        snapshot_cad_mousepos_x = mouse_cad_pos_x;
+        snapshot_cad_mousepos_y = mouse_cad_pos_y;
+    }
+    if (event->button() == Qt::RightButton) {
+        snapshot_cad_mousepos_x = mouse_cad_pos_x;
+        snapshot_cad_mousepos_y = mouse_cad_pos_y;
+    }
+}
+
+void opengl::mouseReleaseEvent(QMouseEvent *)
+{
+    // Drags end when the held buttons change; nothing to do on release.
+}
+
+void opengl::wheelEvent(QWheelEvent *event)
+{
+    // The single-axis delta: the larger of the two axes, so a horizontal
+    // scroll zooms like a vertical one of the same sign.
+    const QPoint angle = event->angleDelta();
+    const int delta = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
+
+    // No ratio yet, or none at all: a step would divide by zero.
+    if (delta == 0 || screen_pixel_ratio <= 0) {
+        return;
+    }
+
+    const double step = zoom_cad_factor;
+    const double verticalStep = step / screen_pixel_ratio;
+    if (delta > 0) {
+        zoom_cad += step;
+        zoom_cad_left += step;
+        zoom_cad_right += step;
+        zoom_cad_top += verticalStep;
+        zoom_cad_bottom += verticalStep;
+    } else if (zoom_cad >= 2 * step) {
+        zoom_cad -= step;
+        zoom_cad_left -= step;
+        zoom_cad_right -= step;
+        zoom_cad_top -= verticalStep;
+        zoom_cad_bottom -= verticalStep;
+    } else {
+        return;
+    }
+    qDebug() << "zoom_cad : " << zoom_cad;
+}
+
+void opengl::pick(QPoint position)
+{
+    // Before the first frame there is no context to select with, and a
+    // viewport without area has nothing under the cursor.
+    if (!context() || !viewportHasArea()) {
+        return;
+    }
+    makeCurrent();
+
+    std::fill(selectionBuffer.begin(), selectionBuffer.end(), 0);
+    glSelectBuffer(GLsizei(selectionBuffer.size()), selectionBuffer.data());
+    glRenderMode(GL_SELECT);
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    // The GL viewport is in device pixels, the event in logical ones.
+    const double pixelRatio = devicePixelRatioF();
+    gluPickMatrix(position.x() * pixelRatio, viewport[3] - position.y() * pixelRatio,
+                  pickBoxPixels * pixelRatio, pickBoxPixels * pixelRatio, viewport);
+    loadFrameProjection();
+
+    paintGL();
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    const GLint hits = glRenderMode(GL_RENDER);
+
+    printf("%d hits\n", hits);
+    // Each pick reaches a piped console when it happens.
+    fflush(stdout);
+    printHitRecords(hits);
+
+    doneCurrent();
+}
+
+void opengl::printHitRecords(GLint hits) const
+{
+    // Records differ in length (the origin marker's has no name), so walk
+    // them by their name counts and never beyond the buffer.
+    std::size_t offset = 0;
+    for (GLint record = 0; record < hits; ++record) {
+        if (offset + hitRecordHeaderWords > selectionBuffer.size()) {
+            return;
+        }
+        const GLuint nameCount = selectionBuffer[offset];
+        const std::size_t namesStart = offset + hitRecordHeaderWords;
+        if (nameCount > selectionBuffer.size() - namesStart) {
+            return;
+        }
+        qDebug() << " Level : " << nameCount;
+        qDebug() << " Min   : " << selectionBuffer[offset + 1] / depthScale;
+        qDebug() << " Max   : " << selectionBuffer[offset + 2] / depthScale;
+        for (GLuint name = 0; name < nameCount; ++name) {
+            qDebug() << " ID    : " << selectionBuffer[namesStart + name];
+        }
+        offset = namesStart + nameCount;
+    }
+}
