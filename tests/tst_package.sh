@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# tst_package.sh <build dir> <closewindow> <sanitized build: ON|OFF>
+# Builds the Debian package, checks its control fields and contents, then
+# starts the unpacked program on the X display, waits for its first frame and
+# closes it through the window system: it must end with exit status 0.
+set -uo pipefail
+
+build_dir="$1"
+closewindow="$2"
+sanitized="$3"
+title="Quelmar Cad Cam"
+
+case "$sanitized" in
+ON | on | TRUE | true | 1 | YES | yes)
+    echo "skipped: a sanitized build is not what the package ships; the normal build tests it"
+    exit 77
+    ;;
+esac
+if [ -z "${DISPLAY:-}" ]; then
+    echo "FAIL: needs an X display (scripts/test.sh runs the suite under xvfb-run)"
+    exit 1
+fi
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+finish() {
+    if [ "$failures" -ne 0 ]; then
+        echo "$failures check(s) failed"
+        exit 1
+    fi
+    echo "package builds, installs its files and runs"
+    exit 0
+}
+
+scratch="$(mktemp -d)"
+program_pid=
+cleanup() {
+    if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
+        kill "$program_pid"
+    fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Its own output directory keeps the build directory's packages untouched.
+if ! cpack -G DEB -B "$scratch/out" --config "$build_dir/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1; then
+    echo "FAIL: cpack -G DEB"
+    cat "$scratch/cpack.log"
+    exit 1
+fi
+packages=("$scratch"/out/quelmar-cad-cam_*.deb)
+if [ ${#packages[@]} -ne 1 ] || [ ! -f "${packages[0]}" ]; then
+    echo "FAIL: expected one quelmar-cad-cam_*.deb, found: $(ls "$scratch/out")"
+    exit 1
+fi
+deb="${packages[0]}"
+
+field() {
+    dpkg-deb -f "$deb" "$1"
+}
+[ "$(field Package)" = quelmar-cad-cam ] || fail "Package is '$(field Package)'"
+[ "$(field Section)" = graphics ] || fail "Section is '$(field Section)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] ||
+    fail "Architecture is '$(field Architecture)'"
+depends="$(field Depends)"
+# libqt5svg5 draws the tool bar icons from a plugin that no linker sees;
+# the Qt libraries come from the executable's own links.
+for package in libqt5svg5 libqt5core5a libqt5gui5 libqt5widgets5; do
+    grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+
+contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
+for path in ./usr/bin/quelmar-cad-cam ./usr/share/applications/org.quelmar.CadCam.desktop \
+    ./usr/share/icons/hicolor/scalable/apps/org.quelmar.CadCam.svg \
+    ./usr/share/metainfo/org.quelmar.CadCam.metainfo.xml ./usr/share/doc/quelmar-cad-cam/copyright; do
+    grep -qxF "$path" <<<"$contents" || fail "package lacks $path"
+done
+if grep -v '^\./usr/' <<<"$contents" | grep -qvx '\./'; then
+    fail "package installs outside /usr:"$'\n'"$(grep -v '^\./usr/' <<<"$contents")"
+fi
+
+root="$scratch/root"
+if ! dpkg-deb -x "$deb" "$root"; then
+    fail "dpkg-deb -x"
+    finish
+fi
+
+"$root/usr/bin/quelmar-cad-cam" >"$scratch/stdout" 2>"$scratch/stderr" &
+program_pid=$!
+
+window="$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$program_pid" \
+    --name "^$title\$" 2>/dev/null | head -n 1)"
+if [ -z "$window" ]; then
+    fail "no visible window titled '$title' appeared"
+    cat "$scratch/stderr"
+    finish
+fi
+
+# The first frame is there once the viewport shows the green X axis of the
+# origin marker, which sits at the centre of the window at start-up.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+framed=
+for _ in $(seq 100); do
+    if xwd -silent -id "$window" 2>/dev/null | xwdtopnm 2>/dev/null |
+        pamcut -left $((WIDTH / 2 - 100)) -top $((HEIGHT / 2 - 100)) -width 200 -height 200 \
+            2>/dev/null | ppmhist -noheader 2>/dev/null |
+        awk '$1 == 0 && $2 == 255 && $3 == 0 { found = 1 } END { exit !found }'; then
+        framed=yes
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$framed" ] || fail "the window never showed the origin marker"
+
+if ! "$closewindow" "$title"; then
+    fail "closewindow could not close '$title'"
+    finish
+fi
+for _ in $(seq 300); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$program_pid" 2>/dev/null; then
+    fail "the program did not end after WM_DELETE_WINDOW"
+    finish
+fi
+wait "$program_pid"
+status=$?
+program_pid=
+[ "$status" -eq 0 ] || fail "exit status $status after closing the window"$'\n'"$(cat "$scratch/stderr")"
+[ ! -s "$scratch/stdout" ] || fail "output without a pick: $(cat "$scratch/stdout")"
+
+finish
