@@ -1,0 +1,437 @@
+// The tool bar's 3D and top view presets: the actions, how their check marks
+// and the view rotations follow clicks, and the picture the 3D preset gives.
+#include "glformat.h"
+#include "mainwindow.h"
+#include "opengl.h"
+#include "variables.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QSurfaceFormat>
+#include <QToolBar>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+using Rotations = QList<double>;
+
+const Rotations preset3d = {-70, 0, 30};
+const Rotations presetTop = {0, 0, 0};
+
+// The rotations as the program found them, before any window existed.
+Rotations rotationsAtStart;
+
+Rotations rotations()
+{
+    return {gl_rotate_x, gl_rotate_y, gl_rotate_z};
+}
+
+void setRotations(const Rotations &angles)
+{
+    gl_rotate_x = angles.at(0);
+    gl_rotate_y = angles.at(1);
+    gl_rotate_z = angles.at(2);
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, QPoint position, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(position), QPointF(widget->mapToGlobal(position)), button,
+                      buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// A right-button drag to the right and then upwards, far past the rotation
+// threshold, so both the Z and the X rotation change.
+void rightDrag(QWidget *viewport)
+{
+    const QPoint centre = viewport->rect().center();
+    sendMouse(viewport, QEvent::MouseMove, centre, Qt::NoButton, Qt::NoButton);
+    sendMouse(viewport, QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
+    const QPoint right = centre + QPoint(viewport->width() / 4, 0);
+    for (int i = 0; i < 5; ++i) {
+        sendMouse(viewport, QEvent::MouseMove, right, Qt::NoButton, Qt::RightButton);
+    }
+    const QPoint up = centre - QPoint(0, viewport->height() / 4);
+    for (int i = 0; i < 3; ++i) {
+        sendMouse(viewport, QEvent::MouseMove, up, Qt::NoButton, Qt::RightButton);
+    }
+    sendMouse(viewport, QEvent::MouseButtonRelease, up, Qt::RightButton, Qt::NoButton);
+}
+
+// Direction, in degrees counter-clockwise from the screen's right, in which
+// the pixels of one colour run away from the origin: the principal axis of
+// the pixel set, pointed away from the origin. NaN when there are none.
+double directionOfColour(const QImage &image, QPoint origin, QRgb colour)
+{
+    // Near the origin the axes overlap each other and the squares' edges.
+    constexpr int innerRadius = 6;
+    QVector<QPointF> points;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAbs(qRed(pixel) - qRed(colour)) > 60 ||
+                qAbs(qGreen(pixel) - qGreen(colour)) > 60 ||
+                qAbs(qBlue(pixel) - qBlue(colour)) > 60) {
+                continue;
+            }
+            const QPointF offset(x - origin.x(), origin.y() - y);
+            if (QPointF::dotProduct(offset, offset) > innerRadius * innerRadius) {
+                points << offset;
+            }
+        }
+    }
+    if (points.size() < 2) {
+        return std::nan("");
+    }
+    QPointF mean;
+    for (const QPointF &point : points) {
+        mean += point / points.size();
+    }
+    double xx = 0;
+    double yy = 0;
+    double xy = 0;
+    for (const QPointF &point : points) {
+        const QPointF d = point - mean;
+        xx += d.x() * d.x();
+        yy += d.y() * d.y();
+        xy += d.x() * d.y();
+    }
+    double angle = 0.5 * std::atan2(2 * xy, xx - yy);
+    if (std::cos(angle) * mean.x() + std::sin(angle) * mean.y() < 0) {
+        angle += M_PI;
+    }
+    angle = std::remainder(angle, 2 * M_PI);
+    return angle * 180 / M_PI;
+}
+
+} // namespace
+
+class tst_Presets : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        rotationsAtStart = rotations();
+        QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithNeitherCheckedAndTopRotations();
+    void actionsOfTheToolBar_data();
+    void actionsOfTheToolBar();
+    void clickSequences_data();
+    void clickSequences();
+    void clickingCheckedPresetAfterRightDrag_data();
+    void clickingCheckedPresetAfterRightDrag();
+    void otherPresetUncheckedBeforeAnglesWritten_data();
+    void otherPresetUncheckedBeforeAnglesWritten();
+    void presetsLeaveZoomAndPanAlone();
+    void preset3dPicture();
+    void toolBarListedInPopupMenu();
+
+private:
+    QAction *action(const QString &name) const;
+
+    std::unique_ptr<MainWindow> window;
+    QToolBar *toolBar = nullptr;
+    opengl *viewport = nullptr;
+};
+
+QAction *tst_Presets::action(const QString &name) const
+{
+    return window->findChild<QAction *>(QStringLiteral("action_view_") + name);
+}
+
+void tst_Presets::init()
+{
+    window = std::make_unique<MainWindow>();
+    toolBar = window->findChild<QToolBar *>(QStringLiteral("toolBar"));
+    viewport = window->findChild<opengl *>(QStringLiteral("openGLWidget"));
+    QVERIFY(toolBar);
+    QVERIFY(viewport);
+    QVERIFY(action(QStringLiteral("3d")));
+    QVERIFY(action(QStringLiteral("top")));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // The context exists once the first frame has run initializeGL and resizeGL.
+    QTRY_VERIFY(viewport->isValid());
+    setRotations(presetTop);
+}
+
+void tst_Presets::cleanup()
+{
+    window.reset();
+    toolBar = nullptr;
+    viewport = nullptr;
+}
+
+void tst_Presets::startsWithNeitherCheckedAndTopRotations()
+{
+    QCOMPARE(rotationsAtStart, presetTop);
+    QVERIFY(!action(QStringLiteral("3d"))->isChecked());
+    QVERIFY(!action(QStringLiteral("top"))->isChecked());
+}
+
+void tst_Presets::actionsOfTheToolBar_data()
+{
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("iconPath");
+    QTest::addColumn<int>("position");
+
+    QTest::newRow("3d") << "3d"
+                        << "action_view_3d"
+                        << "view_3d"
+                        << "view 3d"
+                        << ":/icons/3d.svg" << 0;
+    QTest::newRow("top") << "top"
+                         << "action_view_top"
+                         << "view_top"
+                         << "view top"
+                         << ":/icons/top.svg" << 1;
+}
+
+void tst_Presets::actionsOfTheToolBar()
+{
+    QFETCH(QString, preset);
+    QFETCH(QString, objectName);
+    QFETCH(QString, text);
+    QFETCH(QString, toolTip);
+    QFETCH(QString, iconPath);
+    QFETCH(int, position);
+
+    QAction *const presetAction = action(preset);
+    QCOMPARE(presetAction->objectName(), objectName);
+    QCOMPARE(presetAction->parent(), window.get());
+    QVERIFY(presetAction->isCheckable());
+    QVERIFY(!presetAction->isChecked());
+    QCOMPARE(presetAction->text(), text);
+    QCOMPARE(presetAction->toolTip(), toolTip);
+
+    QVERIFY(!presetAction->icon().isNull());
+    const QImage shown = presetAction->icon().pixmap(24).toImage();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown, QIcon(iconPath).pixmap(24).toImage());
+
+    QCOMPARE(toolBar->actions().size(), 2);
+    QCOMPARE(toolBar->actions().at(position), presetAction);
+    QVERIFY(toolBar->widgetForAction(presetAction));
+}
+
+void tst_Presets::clickSequences_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("checked3d");
+    QTest::addColumn<bool>("checkedTop");
+    QTest::addColumn<Rotations>("expected");
+
+    // "click" steps press the tool bar button with the mouse; the others
+    // trigger the action.
+    QTest::newRow("3d") << QStringList{"3d"} << true << false << preset3d;
+    QTest::newRow("top") << QStringList{"top"} << false << true << presetTop;
+    QTest::newRow("3d then top") << QStringList{"3d", "top"} << false << true << presetTop;
+    QTest::newRow("3d twice") << QStringList{"3d", "3d"} << false << false << preset3d;
+    QTest::newRow("top then 3d") << QStringList{"top", "3d"} << true << false << preset3d;
+    QTest::newRow("top twice") << QStringList{"top", "top"} << false << false << presetTop;
+    QTest::newRow("3d, top, 3d") << QStringList{"3d", "top", "3d"} << true << false << preset3d;
+    QTest::newRow("3d twice, then top")
+        << QStringList{"3d", "3d", "top"} << false << true << presetTop;
+    QTest::newRow("click 3d then top")
+        << QStringList{"click 3d", "click top"} << false << true << presetTop;
+    QTest::newRow("click 3d twice")
+        << QStringList{"click 3d", "click 3d"} << false << false << preset3d;
+    QTest::newRow("click top then 3d")
+        << QStringList{"click top", "click 3d"} << true << false << preset3d;
+}
+
+void tst_Presets::clickSequences()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, checked3d);
+    QFETCH(bool, checkedTop);
+    QFETCH(Rotations, expected);
+
+    // Angles neither preset uses, so every angle a preset leaves out shows.
+    setRotations({12, 7, -40});
+    for (const QString &step : steps) {
+        if (step.startsWith(QLatin1String("click "))) {
+            QWidget *button = toolBar->widgetForAction(action(step.mid(6)));
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            action(step)->trigger();
+        }
+    }
+    QCOMPARE(action(QStringLiteral("3d"))->isChecked(), checked3d);
+    QCOMPARE(action(QStringLiteral("top"))->isChecked(), checkedTop);
+    QCOMPARE(rotations(), expected);
+}
+
+void tst_Presets::clickingCheckedPresetAfterRightDrag_data()
+{
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<Rotations>("angles");
+
+    QTest::newRow("3d") << "3d" << preset3d;
+    QTest::newRow("top") << "top" << presetTop;
+}
+
+void tst_Presets::clickingCheckedPresetAfterRightDrag()
+{
+    QFETCH(QString, preset);
+    QFETCH(Rotations, angles);
+
+    QAction *const presetAction = action(preset);
+    presetAction->trigger();
+    QCOMPARE(rotations(), angles);
+
+    rightDrag(viewport);
+    const Rotations dragged = rotations();
+    QVERIFY2(dragged != angles, "the right drag did not rotate the view");
+    QVERIFY(presetAction->isChecked());
+
+    presetAction->trigger();
+    QVERIFY(!presetAction->isChecked());
+    QCOMPARE(rotations(), dragged);
+
+    presetAction->trigger();
+    QVERIFY(presetAction->isChecked());
+    QCOMPARE(rotations(), angles);
+}
+
+void tst_Presets::otherPresetUncheckedBeforeAnglesWritten_data()
+{
+    QTest::addColumn<QString>("checkedFirst");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<int>("uncheckSignals");
+    QTest::addColumn<Rotations>("anglesWhenUnchecked");
+
+    QTest::newRow("3d checked, top clicked") << "3d"
+                                             << "top"
+                                             << "3d" << 1 << preset3d;
+    QTest::newRow("top checked, 3d clicked") << "top"
+                                             << "3d"
+                                             << "top" << 1 << presetTop;
+    // Unchecking an action that is not checked emits nothing.
+    QTest::newRow("none checked, 3d clicked") << ""
+                                              << "3d"
+                                              << "top" << 0 << Rotations();
+    QTest::newRow("none checked, top clicked") << ""
+                                               << "top"
+                                               << "3d" << 0 << Rotations();
+}
+
+void tst_Presets::otherPresetUncheckedBeforeAnglesWritten()
+{
+    QFETCH(QString, checkedFirst);
+    QFETCH(QString, clicked);
+    QFETCH(QString, other);
+    QFETCH(int, uncheckSignals);
+    QFETCH(Rotations, anglesWhenUnchecked);
+
+    if (!checkedFirst.isEmpty()) {
+        action(checkedFirst)->trigger();
+    }
+
+    QList<bool> states;
+    QList<Rotations> anglesSeen;
+    connect(action(other), &QAction::toggled, this, [&](bool checked) {
+        states << checked;
+        anglesSeen << rotations();
+    });
+    QSignalSpy clickedToggled(action(clicked), &QAction::toggled);
+
+    action(clicked)->trigger();
+
+    QCOMPARE(states.size(), uncheckSignals);
+    if (uncheckSignals > 0) {
+        QCOMPARE(states.first(), false);
+        QCOMPARE(anglesSeen.first(), anglesWhenUnchecked);
+    }
+    QCOMPARE(clickedToggled.count(), 1);
+    QCOMPARE(clickedToggled.first().first().toBool(), true);
+    QVERIFY(!action(other)->isChecked());
+}
+
+void tst_Presets::presetsLeaveZoomAndPanAlone()
+{
+    // Zoomed and panned off the reset view.
+    zoom_cad = 612.5;
+    zoom_cad_left = 250.25;
+    zoom_cad_right = 974.75;
+    zoom_cad_top = 101.5;
+    zoom_cad_bottom = 377.125;
+    const QList<double> before = {
+        zoom_cad,        zoom_cad_left,      zoom_cad_right,      zoom_cad_top,
+        zoom_cad_bottom, screen_pixel_widht, screen_pixel_height, screen_pixel_ratio};
+
+    for (const QString &step : QStringList{"3d", "top", "top", "3d", "3d"}) {
+        action(step)->trigger();
+        const QList<double> after = {
+            zoom_cad,        zoom_cad_left,      zoom_cad_right,      zoom_cad_top,
+            zoom_cad_bottom, screen_pixel_widht, screen_pixel_height, screen_pixel_ratio};
+        QCOMPARE(after, before);
+    }
+}
+
+void tst_Presets::preset3dPicture()
+{
+    action(QStringLiteral("3d"))->trigger();
+    const QImage image = viewport->grabFramebuffer();
+    QVERIFY(!image.isNull());
+    // The extents are symmetric after the reset, so the origin is the centre.
+    const QPoint origin(image.width() / 2, image.height() / 2);
+
+    struct Axis {
+        const char *name;
+        QRgb colour;
+        double degrees;
+    };
+    const Axis axes[] = {{"Z (blue)", qRgb(0, 0, 255), 90},
+                         {"X (green)", qRgb(0, 255, 0), 11.2},
+                         {"Y (red)", qRgb(255, 0, 0), 180 - 30.6}};
+    for (const Axis &axis : axes) {
+        const double found = directionOfColour(image, origin, axis.colour);
+        QVERIFY2(qAbs(found - axis.degrees) <= 3,
+                 qPrintable(QStringLiteral("%1 axis at %2 degrees, expected %3")
+                                .arg(QLatin1String(axis.name))
+                                .arg(found)
+                                .arg(axis.degrees)));
+    }
+}
+
+void tst_Presets::toolBarListedInPopupMenu()
+{
+    std::unique_ptr<QMenu> menu(window->createPopupMenu());
+    QVERIFY(menu);
+    QAction *entry = nullptr;
+    for (QAction *candidate : menu->actions()) {
+        if (candidate->text() == QLatin1String("toolBar")) {
+            entry = candidate;
+        }
+    }
+    QVERIFY2(entry, "no \"toolBar\" entry in the pop-up menu");
+    QVERIFY(entry->isCheckable());
+    QVERIFY(entry->isChecked());
+
+    entry->trigger();
+    QVERIFY(toolBar->isHidden());
+}
+
+QTEST_MAIN(tst_Presets)
+#include "tst_presets.moc"
