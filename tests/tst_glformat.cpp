@@ -1,0 +1,140 @@
+// The GL context the viewport asks for, and the warning it gives when the
+// one it gets cannot draw it.
+#include "glformat.h"
+#include "messagecapture.h"
+#include "opengl.h"
+#include "variables.h"
+
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QtTest>
+
+#include <GL/gl.h>
+
+class tst_GlFormat : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    }
+
+private slots:
+    void requestsDesktopCompatibilityWithDepth();
+    void unsuitableContextReason_data();
+    void unsuitableContextReason();
+    void startsOnASuitableContextWithoutWarnings();
+};
+
+void tst_GlFormat::requestsDesktopCompatibilityWithDepth()
+{
+    const QSurfaceFormat format = viewportSurfaceFormat();
+    QCOMPARE(format.renderableType(), QSurfaceFormat::OpenGL);
+    QCOMPARE(format.profile(), QSurfaceFormat::CompatibilityProfile);
+    QVERIFY(format.depthBufferSize() >= 16);
+    // The application object took it over as the default for every context.
+    QCOMPARE(QSurfaceFormat::defaultFormat().profile(), QSurfaceFormat::CompatibilityProfile);
+    QCOMPARE(QSurfaceFormat::defaultFormat().renderableType(), QSurfaceFormat::OpenGL);
+}
+
+void tst_GlFormat::unsuitableContextReason_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QSurfaceFormat::OpenGLContextProfile>("profile");
+    QTest::addColumn<bool>("isOpenGLES");
+    // Empty when the context is fine; otherwise words the warning must hold.
+    QTest::addColumn<QStringList>("mentions");
+
+    const QStringList missingCompatibility = {"compatibility profile", "selection mode", "black"};
+    QTest::newRow("ES 3.2") << 3 << 2 << QSurfaceFormat::NoProfile << true
+                            << (QStringList{"OpenGL ES 3.2", "desktop OpenGL"}
+                                << missingCompatibility);
+    QTest::newRow("ES 2.0") << 2 << 0 << QSurfaceFormat::NoProfile << true
+                            << QStringList{"OpenGL ES 2.0", "desktop OpenGL"};
+    // An ES context is wrong whatever profile it claims.
+    QTest::newRow("ES claiming compatibility")
+        << 3 << 0 << QSurfaceFormat::CompatibilityProfile << true
+        << QStringList{"OpenGL ES 3.0", "desktop OpenGL"};
+    QTest::newRow("core 3.3") << 3 << 3 << QSurfaceFormat::CoreProfile << false
+                              << (QStringList{"OpenGL 3.3", "core profile"}
+                                  << missingCompatibility);
+    QTest::newRow("core 4.6") << 4 << 6 << QSurfaceFormat::CoreProfile << false
+                              << QStringList{"OpenGL 4.6", "core profile"};
+    QTest::newRow("compatibility 4.5")
+        << 4 << 5 << QSurfaceFormat::CompatibilityProfile << false << QStringList{};
+    QTest::newRow("compatibility 3.2")
+        << 3 << 2 << QSurfaceFormat::CompatibilityProfile << false << QStringList{};
+    QTest::newRow("no profile 2.1")
+        << 2 << 1 << QSurfaceFormat::NoProfile << false << QStringList{};
+    QTest::newRow("no profile 3.0")
+        << 3 << 0 << QSurfaceFormat::NoProfile << false << QStringList{};
+}
+
+void tst_GlFormat::unsuitableContextReason()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(QSurfaceFormat::OpenGLContextProfile, profile);
+    QFETCH(bool, isOpenGLES);
+    QFETCH(QStringList, mentions);
+
+    QSurfaceFormat format;
+    format.setVersion(major, minor);
+    format.setProfile(profile);
+    if (isOpenGLES) {
+        format.setRenderableType(QSurfaceFormat::OpenGLES);
+    }
+
+    const QString reason = ::unsuitableContextReason(format, isOpenGLES);
+    if (mentions.isEmpty()) {
+        QVERIFY2(reason.isEmpty(), qPrintable(reason));
+        return;
+    }
+    QVERIFY(!reason.isEmpty());
+    QVERIFY2(!reason.contains(QLatin1Char('\n')), qPrintable(reason));
+    QVERIFY2(reason.startsWith(QLatin1String("Quelmar Cad Cam: ")), qPrintable(reason));
+    for (const QString &mention : mentions) {
+        QVERIFY2(reason.contains(mention), qPrintable(mention + " not in: " + reason));
+    }
+}
+
+void tst_GlFormat::startsOnASuitableContextWithoutWarnings()
+{
+    MessageCapture messages;
+    opengl view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(viewport[2] > 0); // the first frame has been drawn
+
+    QOpenGLContext *context = view.context();
+    QVERIFY(context);
+    QVERIFY(context->isValid());
+    QVERIFY(!context->isOpenGLES());
+    QVERIFY(context->format().profile() != QSurfaceFormat::CoreProfile);
+    QVERIFY(context->format().depthBufferSize() > 0);
+    QVERIFY(::unsuitableContextReason(context->format(), context->isOpenGLES()).isEmpty());
+
+    // Selection mode, the pick's tool, is really there.
+    view.makeCurrent();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint buffer[4] = {};
+    glSelectBuffer(4, buffer);
+    glRenderMode(GL_SELECT);
+    GLint mode = 0;
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    glRenderMode(GL_RENDER);
+    const GLenum error = glGetError();
+    view.doneCurrent();
+    QCOMPARE(mode, GLint(GL_SELECT));
+    QCOMPARE(error, GLenum(GL_NO_ERROR));
+
+    QVERIFY2(messages.allMessages().isEmpty(), qPrintable(messages.allMessages().join('\n')));
+}
+
+QTEST_MAIN(tst_GlFormat)
+#include "tst_glformat.moc"

@@ -1,0 +1,605 @@
+// The frame the viewport renders: where the scene's objects land on screen,
+// in which colours, and the GL state a frame leaves behind.
+#include "glformat.h"
+#include "opengl.h"
+#include "variables.h"
+
+#include <QImage>
+#include <QSurfaceFormat>
+#include <QtTest>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace
+{
+
+constexpr QRgb black = 0x000000;
+constexpr QRgb white = 0xffffff;
+constexpr QRgb green = 0x00ff00;
+constexpr QRgb red = 0xff0000;
+constexpr QRgb blue = 0x0000ff;
+
+using Matrix = std::array<double, 16>;
+
+// Lets the test run a frame inside its own GL state, as the pick does.
+class SceneView : public opengl
+{
+public:
+    using opengl::paintGL;
+};
+
+struct Point3 {
+    double x;
+    double y;
+    double z;
+};
+
+// The frame's model-view: the Z rotation acts first, then Y, then X.
+Point3 rotated(Point3 p)
+{
+    const double toRadians = M_PI / 180;
+    const double z = gl_rotate_z * toRadians;
+    const double y = gl_rotate_y * toRadians;
+    const double x = gl_rotate_x * toRadians;
+    p = {p.x * std::cos(z) - p.y * std::sin(z), p.x * std::sin(z) + p.y * std::cos(z), p.z};
+    p = {p.x * std::cos(y) + p.z * std::sin(y), p.y, -p.x * std::sin(y) + p.z * std::cos(y)};
+    p = {p.x, p.y * std::cos(x) - p.z * std::sin(x), p.y * std::sin(x) + p.z * std::cos(x)};
+    return p;
+}
+
+// The image pixel that shows a CAD point under the current extents.
+QPoint pixelOf(Point3 cad, const QImage &image)
+{
+    const Point3 eye = rotated(cad);
+    const double column =
+        (eye.x + zoom_cad_left) / (zoom_cad_left + zoom_cad_right) * image.width();
+    const double fromBottom =
+        (eye.y + zoom_cad_bottom) / (zoom_cad_top + zoom_cad_bottom) * image.height();
+    return QPoint(int(std::floor(column)), image.height() - 1 - int(std::floor(fromBottom)));
+}
+
+QRgb colourAt(const QImage &image, QPoint pixel)
+{
+    return image.pixel(pixel) & 0xffffff;
+}
+
+QString describe(QRgb colour)
+{
+    return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0'));
+}
+
+// Lines are rasterised two pixels wide and may fall a pixel either way.
+bool colourWithin(const QImage &image, QPoint centre, int radius, QRgb colour)
+{
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint pixel = centre + QPoint(dx, dy);
+            if (image.rect().contains(pixel) && colourAt(image, pixel) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+QString neighbourhood(const QImage &image, QPoint centre, int radius)
+{
+    QStringList rows;
+    for (int dy = -radius; dy <= radius; ++dy) {
+        QStringList row;
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint pixel = centre + QPoint(dx, dy);
+            row << (image.rect().contains(pixel) ? describe(colourAt(image, pixel))
+                                                 : QStringLiteral("outside"));
+        }
+        rows << row.join(' ');
+    }
+    return rows.join(QStringLiteral(" | "));
+}
+
+// Shows a window of the drawing centred on (x, y), half-width wide, with
+// square pixels, the way zoom and pan leave the extents.
+void showCadWindow(double x, double y, double halfWidth)
+{
+    const double halfHeight = halfWidth / screen_pixel_ratio;
+    zoom_cad = halfWidth;
+    zoom_cad_left = halfWidth - x;
+    zoom_cad_right = halfWidth + x;
+    zoom_cad_bottom = halfHeight - y;
+    zoom_cad_top = halfHeight + y;
+}
+
+Matrix currentMatrix(GLenum which)
+{
+    Matrix matrix{};
+    glGetDoublev(which, matrix.data());
+    return matrix;
+}
+
+// Rx * Ry * Rz, column-major like GL's own.
+Matrix expectedModelView()
+{
+    Matrix matrix{};
+    const Point3 columns[3] = {rotated({1, 0, 0}), rotated({0, 1, 0}), rotated({0, 0, 1})};
+    for (int column = 0; column < 3; ++column) {
+        matrix[column * 4 + 0] = columns[column].x;
+        matrix[column * 4 + 1] = columns[column].y;
+        matrix[column * 4 + 2] = columns[column].z;
+    }
+    matrix[15] = 1;
+    return matrix;
+}
+
+bool sameMatrix(const Matrix &a, const Matrix &b)
+{
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        // GL keeps its matrices in single precision.
+        if (std::abs(a[i] - b[i]) > 1e-5) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList glErrors()
+{
+    QStringList errors;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        errors << QString::number(error, 16);
+    }
+    return errors;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Point3)
+
+class tst_Scene : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void objectsAppearWhereTheProjectionPutsThem_data();
+    void objectsAppearWhereTheProjectionPutsThem();
+    void emptyAreasAreBlack_data();
+    void emptyAreasAreBlack();
+    void frameHoldsOnlyFlatSceneColours();
+    void originMarkerShapesUpClose_data();
+    void originMarkerShapesUpClose();
+    void windowResizeShowsAThousandUnitsAcross_data();
+    void windowResizeShowsAThousandUnitsAcross();
+    void framesRaiseNoGlError_data();
+    void framesRaiseNoGlError();
+    void selectionFrameKeepsTheProjection_data();
+    void selectionFrameKeepsTheProjection();
+
+private:
+    void resizeView(QSize size);
+
+    SceneView *view = nullptr;
+};
+
+void tst_Scene::initTestCase()
+{
+    view = new SceneView;
+    view->resize(1000, 500);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QTRY_COMPARE(screen_pixel_widht, 1000.0);
+    // One CAD unit per pixel needs a device pixel per logical one.
+    QCOMPARE(view->devicePixelRatioF(), 1.0);
+}
+
+void tst_Scene::init()
+{
+    gl_rotate_x = 0;
+    gl_rotate_y = 0;
+    gl_rotate_z = 0;
+    resizeView(QSize(1000, 500));
+    showCadWindow(0, 0, 500);
+}
+
+void tst_Scene::cleanupTestCase()
+{
+    delete view;
+    view = nullptr;
+}
+
+void tst_Scene::resizeView(QSize size)
+{
+    view->resize(size);
+    // The window system confirms a top-level resize asynchronously.
+    QTRY_COMPARE(screen_pixel_widht, double(size.width()));
+    QTRY_COMPARE(screen_pixel_height, double(size.height()));
+}
+
+void tst_Scene::objectsAppearWhereTheProjectionPutsThem_data()
+{
+    QTest::addColumn<double>("rotateX");
+    QTest::addColumn<double>("rotateZ");
+    QTest::addColumn<Point3>("point");
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<int>("slack");
+
+    // Top view: X to the right, Y up.
+    QTest::newRow("square 1 bottom") << 0.0 << 0.0 << Point3{-150, 0, 0} << white << 1;
+    QTest::newRow("square 1 right") << 0.0 << 0.0 << Point3{-100, 50, 0} << white << 1;
+    QTest::newRow("square 1 top") << 0.0 << 0.0 << Point3{-150, 100, 0} << white << 1;
+    QTest::newRow("square 1 left") << 0.0 << 0.0 << Point3{-200, 50, 0} << white << 1;
+    QTest::newRow("square 2 bottom") << 0.0 << 0.0 << Point3{60, 0, 0} << white << 1;
+    QTest::newRow("square 2 right") << 0.0 << 0.0 << Point3{100, 50, 0} << white << 1;
+    QTest::newRow("square 2 top") << 0.0 << 0.0 << Point3{50, 100, 0} << white << 1;
+    QTest::newRow("square 2 left") << 0.0 << 0.0 << Point3{0, 60, 0} << white << 1;
+    QTest::newRow("square 3 bottom") << 0.0 << 0.0 << Point3{250, 0, 0} << white << 1;
+    QTest::newRow("square 3 right") << 0.0 << 0.0 << Point3{300, 50, 0} << white << 1;
+    QTest::newRow("square 3 top") << 0.0 << 0.0 << Point3{250, 100, 0} << white << 1;
+    QTest::newRow("square 3 left") << 0.0 << 0.0 << Point3{200, 50, 0} << white << 1;
+    QTest::newRow("square 3 top right corner") << 0.0 << 0.0 << Point3{300, 100, 0} << white << 1;
+    QTest::newRow("diagonal middle") << 0.0 << 0.0 << Point3{40, 40, 0} << white << 1;
+    QTest::newRow("diagonal end") << 0.0 << 0.0 << Point3{79, 79, 0} << white << 1;
+    // The axes are drawn first at the same depth, so the square's edges
+    // cannot cover them.
+    QTest::newRow("X axis line") << 0.0 << 0.0 << Point3{15, 0, 0} << green << 1;
+    QTest::newRow("X axis near its tip") << 0.0 << 0.0 << Point3{24, 0, 0} << green << 1;
+    QTest::newRow("X triangle inside") << 0.0 << 0.0 << Point3{27, 0, 0} << green << 0;
+    QTest::newRow("X triangle above") << 0.0 << 0.0 << Point3{25.5, 1.5, 0} << green << 0;
+    QTest::newRow("X triangle below") << 0.0 << 0.0 << Point3{25.5, -1.5, 0} << green << 0;
+    QTest::newRow("Y axis line") << 0.0 << 0.0 << Point3{0, 15, 0} << red << 1;
+    QTest::newRow("Y axis near its tip") << 0.0 << 0.0 << Point3{0, 24, 0} << red << 1;
+    QTest::newRow("Y triangle inside") << 0.0 << 0.0 << Point3{0, 27, 0} << red << 0;
+    QTest::newRow("Y triangle right") << 0.0 << 0.0 << Point3{1.5, 25.5, 0} << red << 0;
+    QTest::newRow("Y triangle left") << 0.0 << 0.0 << Point3{-1.5, 25.5, 0} << red << 0;
+    // The Z cone seen end-on lies nearest and hides every line at the origin.
+    QTest::newRow("octagon centre") << 0.0 << 0.0 << Point3{0.5, 0.5, 0} << blue << 0;
+    QTest::newRow("octagon over X line") << 0.0 << 0.0 << Point3{1.5, 0.5, 0} << blue << 0;
+    QTest::newRow("octagon over Y line") << 0.0 << 0.0 << Point3{0.5, 1.5, 0} << blue << 0;
+    QTest::newRow("octagon lower left") << 0.0 << 0.0 << Point3{-0.5, -0.5, 0} << blue << 0;
+    QTest::newRow("beyond the X tip") << 0.0 << 0.0 << Point3{33, 0, 0} << white << 1;
+
+    // The 3d view: X -70, Z 30, the XY plane tilted away from the viewer.
+    QTest::newRow("3d: Z axis points up") << -70.0 << 30.0 << Point3{0, 0, 15} << blue << 1;
+    QTest::newRow("3d: Z cone") << -70.0 << 30.0 << Point3{0, 0, 27} << blue << 1;
+    QTest::newRow("3d: X cone") << -70.0 << 30.0 << Point3{27, 0, 0} << green << 1;
+    QTest::newRow("3d: Y cone") << -70.0 << 30.0 << Point3{0, 27, 0} << red << 1;
+    QTest::newRow("3d: square 3 top") << -70.0 << 30.0 << Point3{250, 100, 0} << white << 1;
+    QTest::newRow("3d: square 1 left") << -70.0 << 30.0 << Point3{-200, 50, 0} << white << 1;
+    QTest::newRow("3d: diagonal") << -70.0 << 30.0 << Point3{60, 60, 0} << white << 1;
+}
+
+void tst_Scene::objectsAppearWhereTheProjectionPutsThem()
+{
+    QFETCH(double, rotateX);
+    QFETCH(double, rotateZ);
+    QFETCH(Point3, point);
+    QFETCH(QRgb, colour);
+    QFETCH(int, slack);
+
+    gl_rotate_x = rotateX;
+    gl_rotate_z = rotateZ;
+    const QImage image = view->grabFramebuffer();
+    QCOMPARE(image.size(), QSize(1000, 500));
+
+    const QPoint pixel = pixelOf(point, image);
+    QVERIFY2(colourWithin(image, pixel, slack, colour),
+             qPrintable(QStringLiteral("expected %1 at (%2, %3), found %4")
+                            .arg(describe(colour))
+                            .arg(pixel.x())
+                            .arg(pixel.y())
+                            .arg(neighbourhood(image, pixel, slack))));
+}
+
+void tst_Scene::emptyAreasAreBlack_data()
+{
+    QTest::addColumn<QPointF>("point");
+
+    QTest::newRow("inside square 1") << QPointF(-150, 50);
+    QTest::newRow("square 2 below the diagonal") << QPointF(60, 25);
+    QTest::newRow("square 2 above the diagonal") << QPointF(25, 60);
+    QTest::newRow("inside square 3") << QPointF(250, 50);
+    QTest::newRow("between squares 1 and 2") << QPointF(-50, 50);
+    QTest::newRow("between squares 2 and 3") << QPointF(150, 50);
+    QTest::newRow("under the squares") << QPointF(50, -40);
+    QTest::newRow("above the squares") << QPointF(-150, 160);
+    QTest::newRow("top left corner") << QPointF(-495, 245);
+    QTest::newRow("bottom right corner") << QPointF(495, -245);
+    QTest::newRow("no negative X axis") << QPointF(-15, 0);
+    QTest::newRow("no negative Y axis") << QPointF(0, -15);
+    QTest::newRow("beside the X triangle") << QPointF(27, 5);
+    QTest::newRow("beside the Y triangle") << QPointF(5, 27);
+    QTest::newRow("left of the Y triangle") << QPointF(-5, 27);
+    QTest::newRow("past the diagonal") << QPointF(90, 90);
+}
+
+void tst_Scene::emptyAreasAreBlack()
+{
+    QFETCH(QPointF, point);
+
+    const QImage image = view->grabFramebuffer();
+    const QPoint pixel = pixelOf({point.x(), point.y(), 0}, image);
+    // Nothing within two pixels either way.
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QPoint near = pixel + QPoint(dx, dy);
+            QVERIFY2(colourAt(image, near) == black,
+                     qPrintable(QStringLiteral("(%1, %2) is %3")
+                                    .arg(near.x())
+                                    .arg(near.y())
+                                    .arg(describe(colourAt(image, near)))));
+        }
+    }
+}
+
+void tst_Scene::frameHoldsOnlyFlatSceneColours()
+{
+    const QImage image = view->grabFramebuffer();
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ++counts[colourAt(image, QPoint(x, y))];
+        }
+    }
+
+    // No lighting, blending or smoothing: only the colours that were set.
+    QStringList unexpected;
+    for (const auto &entry : counts) {
+        if (entry.first != black && entry.first != white && entry.first != green &&
+            entry.first != red && entry.first != blue) {
+            unexpected << QStringLiteral("%1 x %2").arg(describe(entry.first)).arg(entry.second);
+        }
+    }
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(", ")));
+
+    // Twelve 100-unit edges and the diagonal, two pixels wide, make about
+    // 2600 white pixels; each axis about 50 plus its triangle; the octagon
+    // about 11.
+    const QString summary = QStringLiteral("white %1, green %2, red %3, blue %4")
+                                .arg(counts[white])
+                                .arg(counts[green])
+                                .arg(counts[red])
+                                .arg(counts[blue]);
+    QVERIFY2(counts[white] > 2200 && counts[white] < 3000, qPrintable(summary));
+    QVERIFY2(counts[green] > 45 && counts[green] < 100, qPrintable(summary));
+    QVERIFY2(counts[red] > 45 && counts[red] < 100, qPrintable(summary));
+    QVERIFY2(counts[blue] >= 6 && counts[blue] <= 24, qPrintable(summary));
+}
+
+void tst_Scene::originMarkerShapesUpClose_data()
+{
+    QTest::addColumn<QPointF>("centre");
+    QTest::addColumn<double>("halfWidth");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<QRgb>("colour");
+
+    // Corners on the axes and the diagonals: at 22.5 degrees the octagon's
+    // edge is only 1.85 from the centre.
+    const QPointF origin(0, 0);
+    QTest::newRow("octagon corner on +X") << origin << 10.0 << 0.0 << 1.95 << blue;
+    QTest::newRow("octagon corner on +Y") << origin << 10.0 << 90.0 << 1.95 << blue;
+    QTest::newRow("octagon corner on -X") << origin << 10.0 << 180.0 << 1.95 << blue;
+    QTest::newRow("octagon corner on -Y") << origin << 10.0 << 270.0 << 1.95 << blue;
+    QTest::newRow("octagon corner on diagonal") << origin << 10.0 << 45.0 << 1.95 << blue;
+    QTest::newRow("octagon corner on -diagonal") << origin << 10.0 << 225.0 << 1.95 << blue;
+    QTest::newRow("octagon edge at 22.5") << origin << 10.0 << 22.5 << 1.75 << blue;
+    QTest::newRow("past octagon edge at 22.5") << origin << 10.0 << 22.5 << 1.95 << black;
+    QTest::newRow("past octagon edge at 112.5") << origin << 10.0 << 112.5 << 1.95 << black;
+    QTest::newRow("past octagon edge at 202.5") << origin << 10.0 << 202.5 << 1.95 << black;
+    QTest::newRow("past octagon edge at 292.5") << origin << 10.0 << 292.5 << 1.95 << black;
+    QTest::newRow("outside the octagon") << origin << 10.0 << 0.0 << 2.1 << green;
+
+    // The X triangle, polar about its tip at (30, 0): base at x 25 from
+    // y -2 to 2, so its sides leave the tip at +-21.8 degrees.
+    const QPointF xTip(30, 0);
+    QTest::newRow("X triangle near the tip") << xTip << 6.0 << 180.0 << 0.3 << green;
+    QTest::newRow("X triangle inside upper side") << xTip << 6.0 << 160.0 << 4.5 << green;
+    QTest::newRow("X triangle outside upper side") << xTip << 6.0 << 156.0 << 4.5 << black;
+    QTest::newRow("X triangle inside lower side") << xTip << 6.0 << 200.0 << 4.5 << green;
+    QTest::newRow("X triangle outside lower side") << xTip << 6.0 << 204.0 << 4.5 << black;
+    QTest::newRow("behind the X base") << xTip << 6.0 << 170.0 << 5.4 << black;
+    QTest::newRow("past the X tip") << xTip << 6.0 << 20.0 << 0.5 << black;
+
+    const QPointF yTip(0, 30);
+    QTest::newRow("Y triangle near the tip") << yTip << 12.0 << 270.0 << 0.3 << red;
+    QTest::newRow("Y triangle inside right side") << yTip << 12.0 << 290.0 << 4.5 << red;
+    QTest::newRow("Y triangle outside right side") << yTip << 12.0 << 294.0 << 4.5 << black;
+    QTest::newRow("behind the Y base") << yTip << 12.0 << 260.0 << 5.4 << black;
+    QTest::newRow("past the Y tip") << yTip << 12.0 << 110.0 << 0.5 << black;
+}
+
+void tst_Scene::originMarkerShapesUpClose()
+{
+    QFETCH(QPointF, centre);
+    QFETCH(double, halfWidth);
+    QFETCH(double, angle);
+    QFETCH(double, radius);
+    QFETCH(QRgb, colour);
+
+    showCadWindow(centre.x(), centre.y(), halfWidth);
+    const QImage image = view->grabFramebuffer();
+
+    const double radians = angle * M_PI / 180;
+    const Point3 point{centre.x() + radius * std::cos(radians),
+                       centre.y() + radius * std::sin(radians), 0};
+    const QPoint pixel = pixelOf(point, image);
+    QVERIFY2(colourAt(image, pixel) == colour,
+             qPrintable(QStringLiteral("expected %1 at (%2, %3), found %4")
+                            .arg(describe(colour))
+                            .arg(pixel.x())
+                            .arg(pixel.y())
+                            .arg(neighbourhood(image, pixel, 1))));
+}
+
+void tst_Scene::windowResizeShowsAThousandUnitsAcross_data()
+{
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("800 x 600") << QSize(800, 600);
+    QTest::newRow("1400 x 400") << QSize(1400, 400);
+    QTest::newRow("tall 500 x 900") << QSize(500, 900);
+}
+
+void tst_Scene::windowResizeShowsAThousandUnitsAcross()
+{
+    QFETCH(QSize, size);
+
+    // Zoom and pan first: the resize must discard them.
+    showCadWindow(120, -40, 300);
+    resizeView(size);
+    const QImage image = view->grabFramebuffer();
+    QCOMPARE(image.size(), size);
+
+    // The same CAD point lands on the same fraction of the width at any size.
+    const double scale = size.width() / 1000.0;
+    const int centreRow = size.height() / 2;
+    const int squareLefts[] = {-200, 0, 200};
+    for (const int left : squareLefts) {
+        const int leftColumn = int(std::floor((left + 500) * scale));
+        const int rightColumn = int(std::floor((left + 600) * scale));
+        const int topRow = centreRow - 1 - int(std::floor(100 * scale));
+        const int middleRow = centreRow - 1 - int(std::floor(50 * scale));
+        const int middleColumn = int(std::floor((left + 550) * scale));
+        const QString where = QStringLiteral("square from x %1").arg(left);
+        QVERIFY2(colourWithin(image, QPoint(leftColumn, middleRow), 1, white), qPrintable(where));
+        QVERIFY2(colourWithin(image, QPoint(rightColumn, middleRow), 1, white), qPrintable(where));
+        QVERIFY2(colourWithin(image, QPoint(middleColumn, topRow), 1, white), qPrintable(where));
+        QVERIFY2(colourAt(image, QPoint(middleColumn, middleRow - 10)) == black, qPrintable(where));
+    }
+    // Nothing lies beyond the 1000 units: the far left and right stay empty.
+    QCOMPARE(colourAt(image, QPoint(2, centreRow - 2)), black);
+    QCOMPARE(colourAt(image, QPoint(size.width() - 3, centreRow - 2)), black);
+}
+
+void tst_Scene::framesRaiseNoGlError_data()
+{
+    QTest::addColumn<double>("rotateX");
+    QTest::addColumn<double>("rotateY");
+    QTest::addColumn<double>("rotateZ");
+
+    QTest::newRow("top view") << 0.0 << 0.0 << 0.0;
+    QTest::newRow("3d view") << -70.0 << 0.0 << 30.0;
+    QTest::newRow("all three axes") << 33.0 << -125.0 << 1000.0;
+}
+
+void tst_Scene::framesRaiseNoGlError()
+{
+    QFETCH(double, rotateX);
+    QFETCH(double, rotateY);
+    QFETCH(double, rotateZ);
+
+    view->makeCurrent();
+    glErrors(); // whatever came before this test
+    view->doneCurrent();
+
+    gl_rotate_x = rotateX;
+    gl_rotate_y = rotateY;
+    gl_rotate_z = rotateZ;
+    view->grabFramebuffer();
+    QTest::qWait(50); // frames from the repaint timer as well
+
+    view->makeCurrent();
+    const QStringList errors = glErrors();
+    view->doneCurrent();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(", ")));
+}
+
+void tst_Scene::selectionFrameKeepsTheProjection_data()
+{
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<double>("rotateX");
+    QTest::addColumn<double>("rotateY");
+    QTest::addColumn<double>("rotateZ");
+    QTest::addColumn<QStringList>("hits");
+
+    const QStringList everything = {"origin", "1", "2", "3", "4"};
+    // Boxes in CAD units (left, bottom, width, height).
+    QTest::newRow("whole scene") << QRectF(-1000, -1000, 2000, 2000) << 0.0 << 0.0 << 0.0
+                                 << everything;
+    QTest::newRow("whole scene, rotated")
+        << QRectF(-1000, -1000, 2000, 2000) << -70.0 << 0.0 << 30.0 << everything;
+    QTest::newRow("square 3 only")
+        << QRectF(250, -50, 100, 200) << 0.0 << 0.0 << 0.0 << QStringList{"3"};
+    QTest::newRow("square 1 only")
+        << QRectF(-220, 40, 40, 20) << 0.0 << 0.0 << 0.0 << QStringList{"1"};
+    QTest::newRow("nothing") << QRectF(900, 900, 10, 10) << 0.0 << 0.0 << 0.0 << QStringList{};
+    // In the 3d view the Z axis stands clear of every object.
+    QTest::newRow("3d: Z axis only")
+        << QRectF(-1, 18, 2, 4) << -70.0 << 0.0 << 30.0 << QStringList{"origin"};
+}
+
+void tst_Scene::selectionFrameKeepsTheProjection()
+{
+    QFETCH(QRectF, box);
+    QFETCH(double, rotateX);
+    QFETCH(double, rotateY);
+    QFETCH(double, rotateZ);
+    QFETCH(QStringList, hits);
+
+    gl_rotate_x = rotateX;
+    gl_rotate_y = rotateY;
+    gl_rotate_z = rotateZ;
+    viewport[0] = viewport[1] = viewport[2] = viewport[3] = -1;
+
+    view->makeCurrent();
+    glErrors();
+    GLint glViewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, glViewport);
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(box.x(), box.x() + box.width(), box.y(), box.y() + box.height(), -100000, 100000);
+    const Matrix projection = currentMatrix(GL_PROJECTION_MATRIX);
+
+    std::array<GLuint, 512> buffer{};
+    glSelectBuffer(GLsizei(buffer.size()), buffer.data());
+    glRenderMode(GL_SELECT);
+    view->paintGL();
+    const Matrix projectionAfter = currentMatrix(GL_PROJECTION_MATRIX);
+    const Matrix modelView = currentMatrix(GL_MODELVIEW_MATRIX);
+    GLint matrixMode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    const GLint hitCount = glRenderMode(GL_RENDER);
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    const QStringList errors = glErrors();
+    view->doneCurrent();
+
+    QVERIFY(sameMatrix(projectionAfter, projection));
+    QCOMPARE(matrixMode, GLint(GL_MODELVIEW));
+    QVERIFY(sameMatrix(modelView, expectedModelView()));
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(viewport[i], glViewport[i]);
+    }
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(", ")));
+
+    // The origin marker's record carries no name; every object's one.
+    QStringList recorded;
+    std::size_t offset = 0;
+    for (GLint record = 0; record < hitCount; ++record) {
+        const GLuint nameCount = buffer[offset];
+        QVERIFY(nameCount <= 1);
+        recorded << (nameCount == 0 ? QStringLiteral("origin")
+                                    : QString::number(buffer[offset + 3]));
+        offset += 3 + nameCount;
+    }
+    QCOMPARE(recorded, hits);
+}
+
+QTEST_MAIN(tst_Scene)
+#include "tst_scene.moc"
