@@ -100,6 +100,7 @@ private slots:
     void iconIsCompressedSvg();
     void iconRendersAtToolBarSizes_data();
     void iconRendersAtToolBarSizes();
+    void drawingsAreDistinct();
     void collectionUsesFormatVersion2();
     void cleanupAndInitUnregisterAndRegister();
 };
@@ -111,7 +112,7 @@ void tst_Icons::registeredBeforeMain()
 
 void tst_Icons::collectionHoldsTheNineDrawings()
 {
-    // Nothing besides the nine, and no language variants or subfolders.
+    // Nothing besides the nine, and no subfolders.
     QStringList expected = iconFiles;
     expected.sort();
     QCOMPARE(QDir(QStringLiteral(":/icons"))
@@ -178,6 +179,22 @@ void tst_Icons::iconRendersAtToolBarSizes()
                             .arg(bounds.height())
                             .arg(image.width())
                             .arg(image.height())));
+}
+
+void tst_Icons::drawingsAreDistinct()
+{
+    // Each view marks its own face, so no two drawings may look alike.
+    QVector<QImage> rendered;
+    for (const QString &file : iconFiles) {
+        rendered << QIcon(QStringLiteral(":/icons/") + file).pixmap(24).toImage();
+    }
+    for (int i = 0; i < rendered.size(); ++i) {
+        for (int j = i + 1; j < rendered.size(); ++j) {
+            QVERIFY2(
+                rendered.at(i) != rendered.at(j),
+                qPrintable(iconFiles.at(i) + QStringLiteral(" looks like ") + iconFiles.at(j)));
+        }
+    }
 }
 
 void tst_Icons::collectionUsesFormatVersion2()
