@@ -3,12 +3,12 @@
 #include "ui_mainwindow.h"
 #include "variables.h"
 
-namespace {
+namespace
+{
 constexpr int windowTimerIntervalMs = 100;
 }
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), ui(new Ui_MainWindow), timerId(0)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWindow), timerId(0)
 {
     ui->setupUi(this);
     timerId = startTimer(windowTimerIntervalMs);
@@ -30,9 +30,7 @@ void MainWindow::keyPressEvent(QKeyEvent *)
     // Keys are accepted and dropped: the program has no keyboard commands.
 }
 
-void MainWindow::keyReleaseEvent(QKeyEvent *)
-{
-}
+void MainWindow::keyReleaseEvent(QKeyEvent *) {}
 
 void MainWindow::on_action_view_3d_toggled(bool checked)
 {

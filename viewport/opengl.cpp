@@ -15,7 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 constexpr int selectionBufferWords = 512;
 constexpr int repaintIntervalMs = 10;
@@ -214,7 +215,8 @@ void opengl::mouseMoveEvent(QMouseEvent *event)
         screen_cad_height = zoom_cad_top + zoom_cad_bottom;
         mouse_pixel_pos_x = x;
         mouse_pixel_pos_y = screen_pixel_height - y;
-        mouse_cad_pos_x = (mouse_pixel_pos_x / screen_pixel_widht) * screen_cad_width - zoom_cad_left;
+        mouse_cad_pos_x =
+            (mouse_pixel_pos_x / screen_pixel_widht) * screen_cad_width - zoom_cad_left;
         mouse_cad_pos_y =
             (mouse_pixel_pos_y / screen_pixel_height) * screen_cad_height - zoom_cad_bottom;
     }

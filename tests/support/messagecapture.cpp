@@ -3,7 +3,8 @@
 #include <QPair>
 #include <QVector>
 
-namespace {
+namespace
+{
 QVector<QPair<QtMsgType, QString>> capturedMessages;
 }
 
