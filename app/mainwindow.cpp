@@ -3,8 +3,7 @@
 #include "ui_mainwindow.h"
 #include "variables.h"
 
-namespace
-{
+namespace {
 constexpr int windowTimerIntervalMs = 100;
 }
 
@@ -30,7 +29,9 @@ void MainWindow::keyPressEvent(QKeyEvent *)
     // Keys are accepted and dropped: the program has no keyboard commands.
 }
 
-void MainWindow::keyReleaseEvent(QKeyEvent *) {}
+void MainWindow::keyReleaseEvent(QKeyEvent *)
+{
+}
 
 void MainWindow::on_action_view_3d_toggled(bool checked)
 {

@@ -15,8 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 
 constexpr int selectionBufferWords = 512;
 constexpr int repaintIntervalMs = 10;

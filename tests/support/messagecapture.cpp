@@ -3,8 +3,7 @@
 #include <QPair>
 #include <QVector>
 
-namespace
-{
+namespace {
 QVector<QPair<QtMsgType, QString>> capturedMessages;
 }
 
