@@ -38,7 +38,8 @@ check_prefix() {
     local root="$scratch/root${prefix//\//_}"
     local tree="$root$prefix"
 
-    if ! DESTDIR="$root" cmake --install "$build_dir" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
+    if ! DESTDIR="$root" cmake --install "$build_dir" --prefix "$prefix" \
+        >"$scratch/install.log" 2>&1; then
         fail "cmake --install --prefix $prefix"$'\n'"$(cat "$scratch/install.log")"
         return
     fi
@@ -53,7 +54,8 @@ check_prefix() {
         "$prefix/share/metainfo/$app_id.metainfo.xml" | sort)"
     actual="$(cd "$root" && find . -type f -o -type l | sed 's|^\.||' | sort)"
     if [ "$expected" != "$actual" ]; then
-        fail "installed files under $prefix differ"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
+        fail "installed files under $prefix differ:"$'\n'"$(diff <(echo "$expected") \
+            <(echo "$actual"))"
         return
     fi
 
@@ -76,7 +78,8 @@ check_prefix() {
     done
     local exec_name icon_name
     exec_name="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")"
-    [ -x "$tree/bin/$exec_name" ] || fail "desktop entry starts '$exec_name', which is not installed"
+    [ -x "$tree/bin/$exec_name" ] ||
+        fail "desktop entry starts '$exec_name', which is not installed"
     icon_name="$(sed -n 's/^Icon=//p' "$desktop")"
     [ -f "$tree/share/icons/hicolor/scalable/apps/$icon_name.svg" ] ||
         fail "desktop entry names icon '$icon_name', which is not installed"
@@ -93,9 +96,11 @@ check_prefix() {
     # The newest release comes first; it must be the version being built.
     local release
     release="$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)"
-    [ "$release" = "$version" ] || fail "metainfo's newest release is '$release', the build is $version"
+    [ "$release" = "$version" ] ||
+        fail "metainfo's newest release is '$release', the build is $version"
 
-    grep -q 'viewBox="0 0 64 64"' "$icon" || fail "application icon is not drawn on a 64 x 64 view box"
+    grep -q 'viewBox="0 0 64 64"' "$icon" ||
+        fail "application icon is not drawn on a 64 x 64 view box"
     cmp -s "$tree/share/doc/quelmar-cad-cam/copyright" "$(dirname "$0")/../LICENSE" ||
         fail "installed copyright differs from LICENSE"
 }

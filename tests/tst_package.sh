@@ -37,6 +37,7 @@ finish() {
 
 scratch="$(mktemp -d)"
 program_pid=
+# shellcheck disable=SC2317  # run by the EXIT trap
 cleanup() {
     if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
         kill "$program_pid"
@@ -46,7 +47,8 @@ cleanup() {
 trap cleanup EXIT
 
 # Its own output directory keeps the build directory's packages untouched.
-if ! cpack -G DEB -B "$scratch/out" --config "$build_dir/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1; then
+if ! cpack -G DEB -B "$scratch/out" --config "$build_dir/CPackConfig.cmake" \
+    >"$scratch/cpack.log" 2>&1; then
     echo "FAIL: cpack -G DEB"
     cat "$scratch/cpack.log"
     exit 1
@@ -77,7 +79,8 @@ done
 contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
 for path in ./usr/bin/quelmar-cad-cam ./usr/share/applications/org.quelmar.CadCam.desktop \
     ./usr/share/icons/hicolor/scalable/apps/org.quelmar.CadCam.svg \
-    ./usr/share/metainfo/org.quelmar.CadCam.metainfo.xml ./usr/share/doc/quelmar-cad-cam/copyright; do
+    ./usr/share/metainfo/org.quelmar.CadCam.metainfo.xml \
+    ./usr/share/doc/quelmar-cad-cam/copyright; do
     grep -qxF "$path" <<<"$contents" || fail "package lacks $path"
 done
 if grep -v '^\./usr/' <<<"$contents" | grep -qvx '\./'; then
@@ -106,7 +109,7 @@ fi
 eval "$(xdotool getwindowgeometry --shell "$window")"
 framed=
 for _ in $(seq 100); do
-    if xwd -silent -id "$window" 2>/dev/null | xwdtopnm 2>/dev/null |
+    if xwd -silent -id "$window" 2>/dev/null | xwdtopnm 2>/dev/null | pamdepth 255 2>/dev/null |
         pamcut -left $((WIDTH / 2 - 100)) -top $((HEIGHT / 2 - 100)) -width 200 -height 200 \
             2>/dev/null | ppmhist -noheader 2>/dev/null |
         awk '$1 == 0 && $2 == 255 && $3 == 0 { found = 1 } END { exit !found }'; then
@@ -132,7 +135,8 @@ fi
 wait "$program_pid"
 status=$?
 program_pid=
-[ "$status" -eq 0 ] || fail "exit status $status after closing the window"$'\n'"$(cat "$scratch/stderr")"
+[ "$status" -eq 0 ] ||
+    fail "exit status $status after closing the window"$'\n'"$(cat "$scratch/stderr")"
 [ ! -s "$scratch/stdout" ] || fail "output without a pick: $(cat "$scratch/stdout")"
 
 finish
