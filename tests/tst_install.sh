@@ -99,7 +99,8 @@ check_prefix() {
     [ "$release" = "$version" ] ||
         fail "metainfo's newest release is '$release', the build is $version"
 
-    xmllint --noout "$icon" "$metainfo" || fail "application icon or metainfo is not well-formed XML"
+    xmllint --noout "$icon" "$metainfo" ||
+        fail "application icon or metainfo is not well-formed XML"
     grep -q 'viewBox="0 0 64 64"' "$icon" ||
         fail "application icon is not drawn on a 64 x 64 view box"
     cmp -s "$tree/share/doc/quelmar-cad-cam/copyright" "$(dirname "$0")/../LICENSE" ||
