@@ -1,13 +1,16 @@
-// closewindow "<window title>": asks a mapped top-level window to close the
-// way a window manager's close button does, with a WM_DELETE_WINDOW message,
-// so the application runs its normal shutdown instead of losing its window.
-// Waits up to 20 seconds for the window; exits 0 once the message is sent.
+// closewindow "<window title>" [pid]: asks a mapped top-level window to close
+// the way a window manager's close button does, with a WM_DELETE_WINDOW
+// message, so the application runs its normal shutdown instead of losing its
+// window. With a pid, only that process's window counts, so programs sharing
+// the display and the title are left alone. Waits up to 20 seconds for the
+// window; exits 0 once the message is sent.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -49,6 +52,28 @@ bool hasTitle(Display *display, Window window, const std::string &title)
     return same;
 }
 
+bool belongsTo(Display *display, Window window, long pid)
+{
+    if (pid <= 0) {
+        return true;
+    }
+    const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    bool same = false;
+    if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &remaining, &data) == Success &&
+        data != nullptr) {
+        // Xlib hands 32-bit properties back as longs.
+        same = format == 32 && count == 1 && *reinterpret_cast<long *>(data) == pid;
+        XFree(data);
+    }
+    return same;
+}
+
 bool isViewable(Display *display, Window window)
 {
     XWindowAttributes attributes;
@@ -57,7 +82,7 @@ bool isViewable(Display *display, Window window)
 }
 
 // Searches below the root too: a window manager reparents clients into frames.
-Window findWindow(Display *display, Window parent, const std::string &title)
+Window findWindow(Display *display, Window parent, const std::string &title, long pid)
 {
     Window root = None;
     Window parentOfParent = None;
@@ -68,10 +93,11 @@ Window findWindow(Display *display, Window parent, const std::string &title)
     }
     Window found = None;
     for (unsigned int i = 0; i < count && found == None; ++i) {
-        if (isViewable(display, children[i]) && hasTitle(display, children[i], title)) {
+        if (isViewable(display, children[i]) && hasTitle(display, children[i], title) &&
+            belongsTo(display, children[i], pid)) {
             found = children[i];
         } else {
-            found = findWindow(display, children[i], title);
+            found = findWindow(display, children[i], title, pid);
         }
     }
     if (children != nullptr) {
@@ -90,11 +116,12 @@ int ignoreErrors(Display *, XErrorEvent *)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: closewindow \"<window title>\"\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: closewindow \"<window title>\" [pid]\n");
         return 2;
     }
     const std::string title = argv[1];
+    const long pid = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 0;
 
     Display *display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -105,7 +132,7 @@ int main(int argc, char *argv[])
 
     const auto deadline = std::chrono::steady_clock::now() + waitLimit;
     Window window = None;
-    while ((window = findWindow(display, DefaultRootWindow(display), title)) == None) {
+    while ((window = findWindow(display, DefaultRootWindow(display), title, pid)) == None) {
         if (std::chrono::steady_clock::now() >= deadline) {
             std::fprintf(stderr, "closewindow: no mapped window titled \"%s\"\n", title.c_str());
             XCloseDisplay(display);

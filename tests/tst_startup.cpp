@@ -31,10 +31,12 @@ void tst_Startup::closingTheWindowEndsTheProgramCleanly()
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
 
     // Waits for the mapped window, then asks it to close as a window
-    // manager's close button would.
+    // manager's close button would. Other tests may show windows of the same
+    // title on this display, so only this process's window counts.
     QProcess closer;
     closer.setProcessChannelMode(QProcess::ForwardedChannels);
-    closer.start(QStringLiteral(CLOSEWINDOW_EXECUTABLE), {QStringLiteral("Quelmar Cad Cam")});
+    closer.start(QStringLiteral(CLOSEWINDOW_EXECUTABLE),
+                 {QStringLiteral("Quelmar Cad Cam"), QString::number(program.processId())});
     QVERIFY(closer.waitForFinished(30000));
     QCOMPARE(closer.exitStatus(), QProcess::NormalExit);
     QCOMPARE(closer.exitCode(), 0);
