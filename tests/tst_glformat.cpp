@@ -106,6 +106,8 @@ void tst_GlFormat::startsOnASuitableContextWithoutWarnings()
     MessageCapture messages;
     opengl view;
     view.resize(400, 300);
+    // Mouse tracking comes with the context, in initializeGL.
+    QVERIFY(!view.hasMouseTracking());
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QTRY_VERIFY(viewport[2] > 0); // the first frame has been drawn
@@ -113,6 +115,7 @@ void tst_GlFormat::startsOnASuitableContextWithoutWarnings()
     QOpenGLContext *context = view.context();
     QVERIFY(context);
     QVERIFY(context->isValid());
+    QVERIFY(view.hasMouseTracking());
     QVERIFY(!context->isOpenGLES());
     QVERIFY(context->format().profile() != QSurfaceFormat::CoreProfile);
     QVERIFY(context->format().depthBufferSize() > 0);

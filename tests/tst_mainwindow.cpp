@@ -5,6 +5,7 @@
 #include "opengl.h"
 #include "variables.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
@@ -97,9 +98,10 @@ private slots:
     void toolBarSitsAtTheTopWithTheViewActions();
     void toolBarIsListedInTheWindowPopupMenu();
     void noStatusBarAndNoDockWidgets();
+    void metaObjects();
     void keyEventsAreAcceptedAndChangeNothing_data();
     void keyEventsAreAcceptedAndChangeNothing();
-    void windowTimerTicksAndDoesNothing();
+    void windowTimerTicksEveryTenthOfASecondAndDoesNothing();
     void generatedFormDeclaresFieldsInOrder();
     void generatedSetupUiBuildsInOrder();
 
@@ -272,10 +274,43 @@ void tst_MainWindow::toolBarIsListedInTheWindowPopupMenu()
     QScopedPointer<QMenu> menu(window->createPopupMenu());
     QVERIFY(menu);
     QStringList texts;
+    QAction *toggle = nullptr;
     for (QAction *action : menu->actions()) {
         texts << action->text();
+        if (action->text() == QLatin1String("toolBar")) {
+            toggle = action;
+        }
     }
-    QVERIFY2(texts.contains(QStringLiteral("toolBar")), qPrintable(texts.join(", ")));
+    QVERIFY2(toggle, qPrintable(texts.join(", ")));
+
+    // The entry hides the tool bar and brings it back.
+    auto *toolBar = window->findChild<QToolBar *>("toolBar");
+    QVERIFY(toggle->isChecked());
+    toggle->trigger();
+    QVERIFY(!toolBar->isVisible());
+    toggle->trigger();
+    QVERIFY(toolBar->isVisible());
+    QCOMPARE(window->toolBarArea(toolBar), Qt::TopToolBarArea);
+}
+
+void tst_MainWindow::metaObjects()
+{
+    const QMetaObject &meta = MainWindow::staticMetaObject;
+    QCOMPARE(window->metaObject(), &meta);
+    QCOMPARE(meta.className(), "MainWindow");
+    QCOMPARE(meta.superClass(), &QMainWindow::staticMetaObject);
+    QCOMPARE(meta.propertyCount(), meta.propertyOffset());
+    QCOMPARE(meta.enumeratorCount(), meta.enumeratorOffset());
+    QCOMPARE(meta.classInfoCount(), meta.classInfoOffset());
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        QCOMPARE(meta.method(i).methodType(), QMetaMethod::Slot);
+        QCOMPARE(meta.method(i).access(), QMetaMethod::Private);
+    }
+
+    // The viewport declares nothing for the meta-object system.
+    auto *viewport = window->findChild<opengl *>("openGLWidget");
+    QVERIFY(viewport);
+    QCOMPARE(viewport->metaObject(), &QOpenGLWidget::staticMetaObject);
 }
 
 void tst_MainWindow::noStatusBarAndNoDockWidgets()
@@ -332,21 +367,25 @@ void tst_MainWindow::keyEventsAreAcceptedAndChangeNothing()
     QCOMPARE(window->windowTitle(), QStringLiteral("Quelmar Cad Cam"));
 }
 
-void tst_MainWindow::windowTimerTicksAndDoesNothing()
+void tst_MainWindow::windowTimerTicksEveryTenthOfASecondAndDoesNothing()
 {
+    // The interval as the event dispatcher holds it, rather than timed ticks.
+    int windowTimer = 0;
+    QStringList intervals;
+    const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(window);
+    for (const QAbstractEventDispatcher::TimerInfo &timer : timers) {
+        intervals << QString::number(timer.interval);
+        if (timer.interval == 100 && timer.timerType == Qt::CoarseTimer) {
+            windowTimer = timer.timerId;
+        }
+    }
+    QVERIFY2(windowTimer != 0, qPrintable(intervals.join(", ")));
+
     TimerCounter counter;
     window->installEventFilter(&counter);
     const QVector<double> before = viewState();
-    QTest::qWait(350);
+    QTRY_VERIFY(counter.ticksPerTimer[windowTimer] >= 3);
     window->removeEventFilter(&counter);
-
-    // A 100 ms timer ticks about three times in 350 ms; allow a slow machine.
-    int mostTicks = 0;
-    for (const auto &entry : counter.ticksPerTimer) {
-        mostTicks = qMax(mostTicks, entry.second);
-    }
-    QVERIFY2(mostTicks >= 2, qPrintable(QString::number(mostTicks)));
-    QVERIFY2(mostTicks <= 6, qPrintable(QString::number(mostTicks)));
     QCOMPARE(viewState(), before);
 }
 

@@ -5,7 +5,9 @@
 #include "variables.h"
 
 #include <QImage>
+#include <QSignalSpy>
 #include <QSurfaceFormat>
+#include <QTimer>
 #include <QtTest>
 
 #include <GL/gl.h>
@@ -13,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -182,6 +185,8 @@ private slots:
     void originMarkerShapesUpClose();
     void windowResizeShowsAThousandUnitsAcross_data();
     void windowResizeShowsAThousandUnitsAcross();
+    void initialisationSetsTheGlState();
+    void repaintsContinuouslyWithoutInput();
     void framesRaiseNoGlError_data();
     void framesRaiseNoGlError();
     void selectionFrameKeepsTheProjection_data();
@@ -481,6 +486,66 @@ void tst_Scene::windowResizeShowsAThousandUnitsAcross()
     // Nothing lies beyond the 1000 units: the far left and right stay empty.
     QCOMPARE(colourAt(image, QPoint(2, centreRow - 2)), black);
     QCOMPARE(colourAt(image, QPoint(size.width() - 3, centreRow - 2)), black);
+}
+
+void tst_Scene::initialisationSetsTheGlState()
+{
+    view->grabFramebuffer();
+    view->makeCurrent();
+    GLfloat clearColour[4] = {-1, -1, -1, -1};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    GLfloat lineWidth = 0;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    GLint depthFunction = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    GLfloat clearDepth = 0;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    const bool depthTest = glIsEnabled(GL_DEPTH_TEST);
+    // Flat colours need all of these off.
+    const QStringList switchedOn = [] {
+        QStringList on;
+        const std::pair<GLenum, const char *> capabilities[] = {
+            {GL_BLEND, "blend"},
+            {GL_LIGHTING, "lighting"},
+            {GL_CULL_FACE, "cull face"},
+            {GL_LINE_SMOOTH, "line smooth"},
+            {GL_POLYGON_SMOOTH, "polygon smooth"},
+            {GL_TEXTURE_2D, "texture"},
+            {GL_FOG, "fog"}};
+        for (const auto &capability : capabilities) {
+            if (glIsEnabled(capability.first)) {
+                on << capability.second;
+            }
+        }
+        return on;
+    }();
+    view->doneCurrent();
+
+    QCOMPARE(clearColour[0], 0.0f);
+    QCOMPARE(clearColour[1], 0.0f);
+    QCOMPARE(clearColour[2], 0.0f);
+    QCOMPARE(clearColour[3], 1.0f);
+    QCOMPARE(lineWidth, 2.0f);
+    QVERIFY(depthTest);
+    QCOMPARE(depthFunction, GLint(GL_LESS));
+    QCOMPARE(clearDepth, 1.0f);
+    QVERIFY2(switchedOn.isEmpty(), qPrintable(switchedOn.join(", ")));
+}
+
+void tst_Scene::repaintsContinuouslyWithoutInput()
+{
+    const QList<QTimer *> timers =
+        view->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(timers.size(), 1);
+    QTimer *repaintTimer = timers.first();
+    QVERIFY(repaintTimer->isActive());
+    QVERIFY(!repaintTimer->isSingleShot());
+    QCOMPARE(repaintTimer->interval(), 10);
+    QCOMPARE(repaintTimer->timerType(), Qt::CoarseTimer);
+
+    // Frames keep arriving with nobody touching the widget.
+    QSignalSpy frames(view, &QOpenGLWidget::frameSwapped);
+    QTRY_VERIFY(frames.count() >= 5);
 }
 
 void tst_Scene::framesRaiseNoGlError_data()
