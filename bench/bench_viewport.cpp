@@ -1,0 +1,254 @@
+// Times the real main window's viewport in one process: a frame of the
+// scene against a clear-only frame of the same size, a pick against a
+// frame, each navigation handler per event, and the idle frame rate.
+// Prints medians; it never fails on a figure.
+#include "clearviewport.h"
+#include "clearwindow.h"
+#include "glformat.h"
+#include "mainwindow.h"
+#include "opengl.h"
+#include "variables.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QSurfaceFormat>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int runs = 31;
+
+// paintGL is protected; naming it through a subclass gives the member
+// pointer, and the call still dispatches to the widget's own override.
+struct PaintAccess : QOpenGLWidget {
+    static void paint(QOpenGLWidget *widget)
+    {
+        (widget->*&PaintAccess::paintGL)();
+    }
+};
+
+double nowNs()
+{
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Median over runs of the time per repetition of work, in ns.
+double timePerCall(int repetitions, const std::function<void()> &work)
+{
+    std::vector<double> samples;
+    for (int run = 0; run < runs; ++run) {
+        const double start = nowNs();
+        for (int i = 0; i < repetitions; ++i) {
+            work();
+        }
+        samples.push_back((nowNs() - start) / repetitions);
+    }
+    return median(samples);
+}
+
+void renderFrame(QOpenGLWidget *widget)
+{
+    PaintAccess::paint(widget);
+    glFinish();
+}
+
+void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+// Sends the pick's console output to /dev/null while it lives.
+class SilencedStdout
+{
+public:
+    SilencedStdout()
+    {
+        std::fflush(stdout);
+        saved = dup(STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    ~SilencedStdout()
+    {
+        std::fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+    SilencedStdout(const SilencedStdout &) = delete;
+    SilencedStdout &operator=(const SilencedStdout &) = delete;
+
+private:
+    int saved = -1;
+};
+
+void sendMouse(QWidget *target, QEvent::Type type, QPointF position, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, position, target->mapToGlobal(position.toPoint()), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void sendWheel(QWidget *target, QPointF position, int delta)
+{
+    QWheelEvent event(position, target->mapToGlobal(position.toPoint()), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+double framesPerSecond(QOpenGLWidget *widget, int milliseconds)
+{
+    QSignalSpy frames(widget, &QOpenGLWidget::frameSwapped);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(milliseconds);
+    return frames.count() * 1000.0 / double(clock.elapsed());
+}
+
+struct NavigationCase {
+    const char *name;
+    std::function<void(QWidget *, int)> send;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    QApplication application(argc, argv);
+
+    MainWindow window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "bench_viewport: the main window was not shown\n");
+        return 1;
+    }
+    auto *view = window.findChild<opengl *>(QStringLiteral("openGLWidget"));
+    QSignalSpy firstFrame(view, &QOpenGLWidget::frameSwapped);
+    firstFrame.wait();
+
+    ClearWindow clearWindow;
+    clearWindow.viewport()->setFixedSize(view->size());
+    clearWindow.show();
+    if (!QTest::qWaitForWindowExposed(&clearWindow)) {
+        std::fprintf(stderr, "bench_viewport: the clear-only window was not shown\n");
+        return 1;
+    }
+    ClearViewport *clearView = clearWindow.viewport();
+    QSignalSpy clearFirstFrame(clearView, &QOpenGLWidget::frameSwapped);
+    clearFirstFrame.wait();
+
+    std::printf("window %dx%d, viewport %dx%d (device pixel ratio %.2f), median of %d runs\n",
+                window.width(), window.height(), view->width(), view->height(),
+                view->devicePixelRatioF(), runs);
+
+    // Frames: alternate the two widgets so that drift hits both alike.
+    constexpr int framesPerRun = 40;
+    std::vector<double> sceneSamples;
+    std::vector<double> clearSamples;
+    for (int run = 0; run < runs; ++run) {
+        for (QOpenGLWidget *widget :
+             {static_cast<QOpenGLWidget *>(view), static_cast<QOpenGLWidget *>(clearView)}) {
+            widget->makeCurrent();
+            renderFrame(widget);
+            const double start = nowNs();
+            for (int i = 0; i < framesPerRun; ++i) {
+                renderFrame(widget);
+            }
+            const double perFrame = (nowNs() - start) / framesPerRun;
+            widget->doneCurrent();
+            (widget == view ? sceneSamples : clearSamples).push_back(perFrame);
+        }
+    }
+    const double sceneFrame = median(sceneSamples);
+    const double clearFrame = median(clearSamples);
+    std::printf("frame, scene:        %10.1f us\n", sceneFrame / 1000);
+    std::printf("frame, clear only:   %10.1f us\n", clearFrame / 1000);
+    std::printf("scene / clear:       %10.3f   (target <= 1.10)\n", sceneFrame / clearFrame);
+
+    // A pick on square 2's right edge, CAD (100, 50): one hit.
+    const double ratio = double(view->width()) / double(view->height());
+    const double top = 500 / ratio;
+    const QPointF onSquare((100 + 500) / 1000.0 * view->width(),
+                           (top - 50) / (2 * top) * view->height());
+    const QtMessageHandler previousHandler = qInstallMessageHandler(discardMessages);
+    double pick = 0;
+    {
+        SilencedStdout silence;
+        pick = timePerCall(20, [&] {
+            sendMouse(view, QEvent::MouseButtonPress, onSquare, Qt::LeftButton, Qt::LeftButton);
+            sendMouse(view, QEvent::MouseButtonRelease, onSquare, Qt::LeftButton, Qt::NoButton);
+        });
+    }
+    std::printf("pick:                %10.1f us\n", pick / 1000);
+    std::printf("pick / scene frame:  %10.3f   (target <= 1)\n", pick / sceneFrame);
+
+    // Navigation handlers, against the same events sent to a widget that
+    // keeps the base class's handlers: the difference is the handlers' own.
+    const NavigationCase cases[] = {
+        {"move",
+         [](QWidget *target, int i) {
+             sendMouse(target, QEvent::MouseMove, QPointF(300 + (i & 63), 200 + (i & 31)),
+                       Qt::NoButton, Qt::NoButton);
+         }},
+        {"middle-drag move",
+         [](QWidget *target, int i) {
+             sendMouse(target, QEvent::MouseMove, QPointF(300 + (i & 63), 200 + (i & 31)),
+                       Qt::NoButton, Qt::MiddleButton);
+         }},
+        {"right-drag move",
+         [](QWidget *target, int i) {
+             sendMouse(target, QEvent::MouseMove, QPointF(300 + (i & 63), 200 + (i & 31)),
+                       Qt::NoButton, Qt::RightButton);
+         }},
+        {"press (middle)",
+         [](QWidget *target, int) {
+             sendMouse(target, QEvent::MouseButtonPress, QPointF(300, 200), Qt::MiddleButton,
+                       Qt::MiddleButton);
+         }},
+        {"wheel",
+         [](QWidget *target, int i) { sendWheel(target, QPointF(300, 200), i & 1 ? -120 : 120); }},
+    };
+    constexpr int eventsPerRun = 20000;
+    std::printf("%-18s %12s %14s\n", "event", "ns/event", "base handler");
+    for (const NavigationCase &navigation : cases) {
+        int counter = 0;
+        const double own = timePerCall(eventsPerRun, [&] { navigation.send(view, counter++); });
+        counter = 0;
+        const double base =
+            timePerCall(eventsPerRun, [&] { navigation.send(clearView, counter++); });
+        std::printf("%-18s %12.1f %14.1f\n", navigation.name, own, base);
+    }
+    qInstallMessageHandler(previousHandler);
+
+    // Presented frames at idle, each window on its own.
+    clearWindow.hide();
+    const double sceneRate = framesPerSecond(view, 3000);
+    window.hide();
+    clearWindow.show();
+    if (!QTest::qWaitForWindowExposed(&clearWindow)) {
+        return 1;
+    }
+    const double clearRate = framesPerSecond(clearView, 3000);
+    std::printf("idle frames/s, real viewport: %6.1f, clear only: %6.1f\n", sceneRate, clearRate);
+    return 0;
+}

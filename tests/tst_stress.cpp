@@ -1,0 +1,289 @@
+// A long run of random pointer input, resizes and view presets on the real
+// main window. Reproducible: the seed is printed and QUELMAR_STRESS_SEED
+// replays a run.
+#include "glformat.h"
+#include "mainwindow.h"
+#include "messagecapture.h"
+#include "opengl.h"
+#include "stdoutcapture.h"
+#include "variables.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSurfaceFormat>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace
+{
+
+constexpr int eventCount = 100000;
+// Often enough to interleave frames with every kind of input, rarely enough
+// to keep the sanitizer build within CI time.
+constexpr int eventsPerRepaint = 97;
+constexpr int eventsPerGrab = 1009;
+constexpr quint32 defaultSeed = 20261222;
+
+const Qt::MouseButton allButtons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton,
+                                      Qt::BackButton, Qt::ForwardButton};
+
+quint32 chosenSeed()
+{
+    bool ok = false;
+    const quint32 seed = qEnvironmentVariable("QUELMAR_STRESS_SEED").toUInt(&ok);
+    return ok ? seed : defaultSeed;
+}
+
+void sendMouse(QWidget *target, QEvent::Type type, QPointF position, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, position, target->mapToGlobal(position.toPoint()), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void sendWheel(QWidget *target, QPointF position, QPoint angleDelta, Qt::MouseButtons buttons)
+{
+    QWheelEvent event(position, target->mapToGlobal(position.toPoint()), QPoint(), angleDelta,
+                      buttons, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+bool closeEnough(double a, double b)
+{
+    const double scale = std::max({1.0, std::abs(a), std::abs(b)});
+    return std::abs(a - b) <= 1e-9 * scale;
+}
+
+// Empty while the view state is sound, otherwise what is wrong with it.
+QString viewStateProblem()
+{
+    const double state[] = {zoom_cad,
+                            zoom_cad_left,
+                            zoom_cad_right,
+                            zoom_cad_top,
+                            zoom_cad_bottom,
+                            screen_pixel_widht,
+                            screen_pixel_height,
+                            screen_pixel_ratio,
+                            screen_cad_width,
+                            screen_cad_height,
+                            mouse_pixel_pos_x,
+                            mouse_pixel_pos_y,
+                            mouse_cad_pos_x,
+                            mouse_cad_pos_y,
+                            snapshot_cad_mousepos_x,
+                            snapshot_cad_mousepos_y,
+                            distance_cad_mousepos_x,
+                            distance_cad_mousepos_y,
+                            gl_rotate_x,
+                            gl_rotate_y,
+                            gl_rotate_z};
+    if (!std::all_of(std::begin(state), std::end(state),
+                     [](double value) { return std::isfinite(value); })) {
+        return QStringLiteral("a view state variable is not finite");
+    }
+    if (zoom_cad < 25) {
+        return QStringLiteral("zoom_cad %1 fell below one zoom step").arg(zoom_cad);
+    }
+    const double width = zoom_cad_left + zoom_cad_right;
+    if (!closeEnough(zoom_cad, width / 2)) {
+        return QStringLiteral("zoom_cad %1 is not half of left + right %2")
+            .arg(zoom_cad)
+            .arg(width);
+    }
+    const double height = zoom_cad_top + zoom_cad_bottom;
+    if (!closeEnough(height, width / screen_pixel_ratio)) {
+        return QStringLiteral("top + bottom %1 is not (left + right) / ratio %2")
+            .arg(height)
+            .arg(width / screen_pixel_ratio);
+    }
+    return QString();
+}
+
+QString glErrorProblem(QOpenGLWidget *widget)
+{
+    QStringList errors;
+    widget->makeCurrent();
+    for (GLenum error = glGetError(); error != GL_NO_ERROR && errors.size() < 16;
+         error = glGetError()) {
+        errors << QStringLiteral("0x%1").arg(error, 4, 16, QLatin1Char('0'));
+    }
+    widget->doneCurrent();
+    return errors.isEmpty() ? QString() : QStringLiteral("GL errors ") + errors.join(u' ');
+}
+
+} // namespace
+
+class StressTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    }
+
+private slots:
+    void randomInputKeepsViewSound();
+};
+
+void StressTest::randomInputKeepsViewSound()
+{
+    const quint32 seed = chosenSeed();
+    std::printf("stress seed %u (set QUELMAR_STRESS_SEED to replay)\n", seed);
+    std::fflush(stdout);
+    std::mt19937 random(seed);
+    const auto chance = [&random](int percent) {
+        return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+    };
+    const auto between = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *view = window.findChild<opengl *>(QStringLiteral("openGLWidget"));
+    auto *view3d = window.findChild<QAction *>(QStringLiteral("action_view_3d"));
+    auto *viewTop = window.findChild<QAction *>(QStringLiteral("action_view_top"));
+    QVERIFY(view && view3d && viewTop);
+    QSignalSpy frames(view, &QOpenGLWidget::frameSwapped);
+    QVERIFY(frames.wait());
+
+    MessageCapture messages;
+    const QRegularExpression countLine(QStringLiteral("^(-?\\d+) hits\\n$"));
+    Qt::MouseButtons held;
+    int picks = 0;
+    int grabs = 0;
+    int resizes = 0;
+
+    for (int index = 0; index < eventCount; ++index) {
+        const QString where = QStringLiteral("seed %1, event %2: ").arg(seed).arg(index);
+        const QSize size = view->size();
+        // Mostly inside the viewport, now and then beyond its edges, and
+        // between whole pixels.
+        const QPointF position(between(-60, size.width() + 60) + between(0, 3) / 4.0,
+                               between(-60, size.height() + 60) + between(0, 3) / 4.0);
+        const int kind = between(0, 99);
+
+        if (kind < 55) {
+            sendMouse(view, QEvent::MouseMove, position, Qt::NoButton, held);
+        } else if (kind < 68) {
+            const Qt::MouseButton button = allButtons[between(0, 4)];
+            if (held & button) {
+                held &= ~button;
+                sendMouse(view, QEvent::MouseButtonRelease, position, button, held);
+            } else {
+                held |= button;
+                if (held == Qt::LeftButton) {
+                    messages.clear();
+                    QByteArray written;
+                    {
+                        StdoutCapture output;
+                        sendMouse(view, QEvent::MouseButtonPress, position, button, held);
+                        written = output.takeWritten();
+                    }
+                    ++picks;
+                    const QRegularExpressionMatch count =
+                        countLine.match(QString::fromLatin1(written));
+                    QVERIFY2(count.hasMatch(), qPrintable(where + QString::fromLatin1(written)));
+                    const int hits = count.captured(1).toInt();
+                    QVERIFY2(hits >= 0 && hits <= 5, qPrintable(where + count.captured(0)));
+                    const int levels =
+                        messages.debugMessages().filter(QRegularExpression("^ Level : ")).size();
+                    QVERIFY2(
+                        levels == hits,
+                        qPrintable(where +
+                                   QStringLiteral("%1 records for %2 hits").arg(levels).arg(hits)));
+                } else {
+                    sendMouse(view, QEvent::MouseButtonPress, position, button, held);
+                }
+            }
+        } else if (kind < 71) {
+            // A double click of a button not yet held: press, release,
+            // double click, release, as Qt delivers it.
+            const Qt::MouseButton button = allButtons[between(0, 4)];
+            if (!(held & button)) {
+                QByteArray written;
+                {
+                    StdoutCapture output; // a left double click picks twice
+                    sendMouse(view, QEvent::MouseButtonPress, position, button, held | button);
+                    sendMouse(view, QEvent::MouseButtonRelease, position, button, held);
+                    sendMouse(view, QEvent::MouseButtonDblClick, position, button, held | button);
+                    sendMouse(view, QEvent::MouseButtonRelease, position, button, held);
+                    written = output.takeWritten();
+                }
+                for (const QByteArray &line : written.split('\n')) {
+                    QVERIFY2(line.isEmpty() || (line.toInt() >= 0 && line.toInt() <= 5),
+                             qPrintable(where + QString::fromLatin1(line)));
+                }
+            }
+        } else if (kind < 90) {
+            static const QPoint deltas[] = {{0, 120},   {0, -120}, {0, 0},   {120, 0},
+                                            {-120, 0},  {0, 15},   {0, -15}, {0, 2400},
+                                            {0, -2400}, {30, -90}, {-90, 30}};
+            sendWheel(view, position, deltas[between(0, int(std::size(deltas)) - 1)], held);
+        } else if (kind < 93) {
+            ++resizes;
+            if (chance(30)) {
+                // The viewport alone vanishes, or gets a sliver of a size.
+                const int width = chance(50) ? 0 : between(0, 3);
+                const int height = chance(50) ? 0 : between(0, 3);
+                view->resize(width, height);
+            } else {
+                window.resize(between(1, 1600), between(1, 1000));
+            }
+        } else if (kind < 96) {
+            (chance(50) ? view3d : viewTop)->trigger();
+        } else {
+            // Nothing held any more: the next press starts a fresh gesture.
+            for (Qt::MouseButton button : allButtons) {
+                if (held & button) {
+                    held &= ~button;
+                    sendMouse(view, QEvent::MouseButtonRelease, position, button, held);
+                }
+            }
+        }
+
+        const QString problem = viewStateProblem();
+        QVERIFY2(problem.isEmpty(), qPrintable(where + problem));
+
+        if (index % eventsPerRepaint == 0) {
+            view->update();
+            QCoreApplication::processEvents();
+            const QString glProblem = glErrorProblem(view);
+            QVERIFY2(glProblem.isEmpty(), qPrintable(where + glProblem));
+            QStringList warnings = messages.allMessages();
+            for (const QString &debug : messages.debugMessages()) {
+                warnings.removeOne(debug);
+            }
+            QVERIFY2(warnings.isEmpty(), qPrintable(where + warnings.join(u'\n')));
+            messages.clear();
+        }
+        if (index % eventsPerGrab == 0 && !view->size().isEmpty()) {
+            const QImage frame = view->grabFramebuffer();
+            ++grabs;
+            QVERIFY2(frame.size() == view->size() * view->devicePixelRatioF(),
+                     qPrintable(where + QStringLiteral("frame of the wrong size")));
+        }
+    }
+
+    const QString glProblem = glErrorProblem(view);
+    QVERIFY2(glProblem.isEmpty(), qPrintable(glProblem));
+    std::printf("stress: %d events, %d picks, %d resizes, %d grabbed frames\n", eventCount, picks,
+                resizes, grabs);
+    std::fflush(stdout);
+}
+
+QTEST_MAIN(StressTest)
+#include "tst_stress.moc"
