@@ -1,0 +1,466 @@
+// Zoom, pan, rotate and cursor tracking, driven through the real viewport.
+#include "glformat.h"
+#include "messagecapture.h"
+#include "stdoutcapture.h"
+#include "variables.h"
+#include "viewportfixture.h"
+
+#include <QSurfaceFormat>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Qt::MouseButton)
+
+class tst_Navigation : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain();
+
+private slots:
+    void initTestCase();
+    // Needs the process as it started: no move event may come before it.
+    void pressBeforeAnyMoveAnchorsAtStartPosition();
+    void init();
+
+    void cursorMapping_data();
+    void cursorMapping();
+    void wheelStep_data();
+    void wheelStep();
+    void zoomTowardsUserStopsAtFloor();
+    void middleDragPans_data();
+    void middleDragPans();
+    void rightDragRotates_data();
+    void rightDragRotates();
+    void rightPressWithLeftHeldAnchorsWithoutDragging();
+    void middlePressWithAnotherButtonHeldKeepsAnchor_data();
+    void middlePressWithAnotherButtonHeldKeepsAnchor();
+    void middleDragAfterRightReleasePansToRightAnchor();
+    void doubleClickSetsAnchorTwice_data();
+    void doubleClickSetsAnchorTwice();
+
+private:
+    std::unique_ptr<ViewportFixture> fixture;
+};
+
+void tst_Navigation::initMain()
+{
+    QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+}
+
+void tst_Navigation::initTestCase()
+{
+    fixture = std::make_unique<ViewportFixture>();
+    QVERIFY(fixture->show());
+    QCOMPARE(screen_pixel_ratio, 2.0);
+    QCOMPARE(zoom_cad, 500.0);
+    QCOMPARE(zoom_cad_left, 500.0);
+    QCOMPARE(zoom_cad_right, 500.0);
+    QCOMPARE(zoom_cad_top, 250.0);
+    QCOMPARE(zoom_cad_bottom, 250.0);
+}
+
+void tst_Navigation::init()
+{
+    ViewportFixture::resetView();
+}
+
+void tst_Navigation::pressBeforeAnyMoveAnchorsAtStartPosition()
+{
+    QCOMPARE(mouse_cad_pos_x, 0.0);
+    QCOMPARE(mouse_cad_pos_y, 0.0);
+
+    // The press's own position maps to CAD (300, 150); the anchor ignores it.
+    fixture->press(QPointF(800, 100), Qt::MiddleButton, Qt::MiddleButton);
+    QCOMPARE(snapshot_cad_mousepos_x, 0.0);
+    QCOMPARE(snapshot_cad_mousepos_y, 0.0);
+
+    // So the first drag step brings the origin under the cursor.
+    fixture->move(QPointF(800, 100), Qt::MiddleButton);
+    QCOMPARE(zoom_cad_left, 800.0);
+    QCOMPARE(zoom_cad_right, 200.0);
+    QCOMPARE(zoom_cad_top, 100.0);
+    QCOMPARE(zoom_cad_bottom, 400.0);
+    fixture->release(QPointF(800, 100), Qt::MiddleButton, Qt::NoButton);
+}
+
+void tst_Navigation::cursorMapping_data()
+{
+    QTest::addColumn<QPointF>("position");
+    QTest::addColumn<Qt::MouseButtons>("buttons");
+    QTest::addColumn<QRectF>("extents"); // left, top, right, bottom distances from the origin
+    QTest::addColumn<QPointF>("pixel");  // x, and y counted up from the bottom edge
+    QTest::addColumn<QPointF>("cad");
+
+    const QRectF reset(500, 250, 500, 250);
+    QTest::newRow("centre") << QPointF(500, 250) << Qt::MouseButtons() << reset << QPointF(500, 250)
+                            << QPointF(0, 0);
+    QTest::newRow("left edge") << QPointF(0, 250) << Qt::MouseButtons() << reset << QPointF(0, 250)
+                               << QPointF(-500, 0);
+    QTest::newRow("right edge") << QPointF(1000, 250) << Qt::MouseButtons() << reset
+                                << QPointF(1000, 250) << QPointF(500, 0);
+    QTest::newRow("top edge") << QPointF(500, 0) << Qt::MouseButtons() << reset << QPointF(500, 500)
+                              << QPointF(0, 250);
+    QTest::newRow("bottom edge") << QPointF(500, 500) << Qt::MouseButtons() << reset
+                                 << QPointF(500, 0) << QPointF(0, -250);
+    QTest::newRow("outside, left and below") << QPointF(-100, 600) << Qt::MouseButtons() << reset
+                                             << QPointF(-100, -100) << QPointF(-600, -350);
+    QTest::newRow("outside, right and above") << QPointF(1100, -50) << Qt::MouseButtons() << reset
+                                              << QPointF(1100, 550) << QPointF(600, 300);
+    QTest::newRow("halves round up") << QPointF(500.5, 249.5) << Qt::MouseButtons() << reset
+                                     << QPointF(501, 250) << QPointF(1, 0);
+    QTest::newRow("negative halves round up") << QPointF(-0.5, -0.5) << Qt::MouseButtons() << reset
+                                              << QPointF(0, 500) << QPointF(-500, 250);
+    QTest::newRow("negative fraction rounds to nearest")
+        << QPointF(-10.6, 500.4) << Qt::MouseButtons() << reset << QPointF(-11, 0)
+        << QPointF(-511, -250);
+    QTest::newRow("panned, top left corner")
+        << QPointF(0, 0) << Qt::MouseButtons() << QRectF(600, 300, 400, 200) << QPointF(0, 500)
+        << QPointF(-600, 300);
+    QTest::newRow("panned, bottom right corner")
+        << QPointF(1000, 500) << Qt::MouseButtons() << QRectF(600, 300, 400, 200)
+        << QPointF(1000, 0) << QPointF(400, -200);
+    QTest::newRow("zoomed in") << QPointF(750, 125) << Qt::MouseButtons()
+                               << QRectF(250, 125, 250, 125) << QPointF(750, 375)
+                               << QPointF(125, 62.5);
+    QTest::newRow("left held") << QPointF(250, 100) << Qt::MouseButtons(Qt::LeftButton) << reset
+                               << QPointF(250, 400) << QPointF(-250, 150);
+    QTest::newRow("middle and right held")
+        << QPointF(250, 100) << (Qt::MiddleButton | Qt::RightButton) << reset << QPointF(250, 400)
+        << QPointF(-250, 150);
+}
+
+void tst_Navigation::cursorMapping()
+{
+    QFETCH(QPointF, position);
+    QFETCH(Qt::MouseButtons, buttons);
+    QFETCH(QRectF, extents);
+    QFETCH(QPointF, pixel);
+    QFETCH(QPointF, cad);
+
+    zoom_cad_left = extents.left();
+    zoom_cad_top = extents.top();
+    zoom_cad_right = extents.width();
+    zoom_cad_bottom = extents.height();
+
+    fixture->move(position, buttons);
+
+    QCOMPARE(screen_cad_width, extents.left() + extents.width());
+    QCOMPARE(screen_cad_height, extents.top() + extents.height());
+    QCOMPARE(mouse_pixel_pos_x, pixel.x());
+    QCOMPARE(mouse_pixel_pos_y, pixel.y());
+    QCOMPARE(mouse_cad_pos_x, cad.x());
+    QCOMPARE(mouse_cad_pos_y, cad.y());
+    // Only an exact middle or right set drags.
+    QCOMPARE(zoom_cad_left, extents.left());
+    QCOMPARE(zoom_cad_top, extents.top());
+    QCOMPARE(zoom_cad_right, extents.width());
+    QCOMPARE(zoom_cad_bottom, extents.height());
+    QCOMPARE(gl_rotate_x, 0.0);
+    QCOMPARE(gl_rotate_z, 0.0);
+}
+
+void tst_Navigation::wheelStep_data()
+{
+    QTest::addColumn<double>("startZoom");
+    QTest::addColumn<QPoint>("angleDelta");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("away from the user")
+        << 500.0 << QPoint(0, 120) << 525.0 << QStringList{"zoom_cad :  525"};
+    QTest::newRow("towards the user")
+        << 500.0 << QPoint(0, -120) << 475.0 << QStringList{"zoom_cad :  475"};
+    QTest::newRow("horizontal, positive")
+        << 500.0 << QPoint(120, 0) << 525.0 << QStringList{"zoom_cad :  525"};
+    QTest::newRow("horizontal, negative")
+        << 500.0 << QPoint(-120, 0) << 475.0 << QStringList{"zoom_cad :  475"};
+    QTest::newRow("smallest delta is a whole step")
+        << 500.0 << QPoint(0, 1) << 525.0 << QStringList{"zoom_cad :  525"};
+    QTest::newRow("large delta is one step")
+        << 500.0 << QPoint(0, -960) << 475.0 << QStringList{"zoom_cad :  475"};
+    QTest::newRow("no delta") << 500.0 << QPoint(0, 0) << 500.0 << QStringList();
+    QTest::newRow("towards, just under twice the step")
+        << 49.5 << QPoint(0, -120) << 49.5 << QStringList();
+    QTest::newRow("away from the floor")
+        << 25.0 << QPoint(0, 120) << 50.0 << QStringList{"zoom_cad :  50"};
+    QTest::newRow("fraction kept")
+        << 12.5 << QPoint(0, 120) << 37.5 << QStringList{"zoom_cad :  37.5"};
+    QTest::newRow("six digits stay fixed")
+        << 123450.0 << QPoint(0, 120) << 123475.0 << QStringList{"zoom_cad :  123475"};
+    QTest::newRow("seven digits take the exponent")
+        << 1234475.0 << QPoint(0, 120) << 1234500.0 << QStringList{"zoom_cad :  1.2345e+06"};
+}
+
+void tst_Navigation::wheelStep()
+{
+    QFETCH(double, startZoom);
+    QFETCH(QPoint, angleDelta);
+    QFETCH(double, zoom);
+    QFETCH(QStringList, messages);
+
+    zoom_cad = startZoom;
+    zoom_cad_left = startZoom;
+    zoom_cad_right = startZoom;
+    zoom_cad_top = startZoom / 2;
+    zoom_cad_bottom = startZoom / 2;
+
+    MessageCapture capture;
+    fixture->wheel(angleDelta);
+
+    QCOMPARE(capture.allMessages(), messages);
+    QCOMPARE(zoom_cad, zoom);
+    QCOMPARE(zoom_cad_left, zoom);
+    QCOMPARE(zoom_cad_right, zoom);
+    QCOMPARE(zoom_cad_top, zoom / 2);
+    QCOMPARE(zoom_cad_bottom, zoom / 2);
+}
+
+void tst_Navigation::zoomTowardsUserStopsAtFloor()
+{
+    MessageCapture capture;
+    for (int step = 1; step <= 19; ++step) {
+        capture.clear();
+        fixture->wheel(QPoint(0, -120));
+        const double expected = 500 - 25 * step;
+        QCOMPARE(zoom_cad, expected);
+        QCOMPARE(capture.allMessages(), QStringList{"zoom_cad :  " + QString::number(expected)});
+    }
+    QCOMPARE(zoom_cad_left, 25.0);
+    QCOMPARE(zoom_cad_right, 25.0);
+    QCOMPARE(zoom_cad_top, 12.5);
+    QCOMPARE(zoom_cad_bottom, 12.5);
+
+    capture.clear();
+    fixture->wheel(QPoint(0, -120));
+    QCOMPARE(zoom_cad, 25.0);
+    QCOMPARE(zoom_cad_left, 25.0);
+    QCOMPARE(zoom_cad_right, 25.0);
+    QCOMPARE(zoom_cad_top, 12.5);
+    QCOMPARE(zoom_cad_bottom, 12.5);
+    QVERIFY(capture.allMessages().isEmpty());
+}
+
+void tst_Navigation::middleDragPans_data()
+{
+    QTest::addColumn<QPoint>("target");
+    QTest::addColumn<int>("moveEvents");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QRectF>("extents"); // left, top, right, bottom
+
+    QTest::newRow("right, one event")
+        << QPoint(600, 250) << 1 << Qt::KeyboardModifiers() << QRectF(600, 250, 400, 250);
+    QTest::newRow("right, twenty events")
+        << QPoint(600, 250) << 20 << Qt::KeyboardModifiers() << QRectF(600, 250, 400, 250);
+    QTest::newRow("right, seven uneven events")
+        << QPoint(600, 250) << 7 << Qt::KeyboardModifiers() << QRectF(600, 250, 400, 250);
+    QTest::newRow("right and down, one event")
+        << QPoint(600, 300) << 1 << Qt::KeyboardModifiers() << QRectF(600, 300, 400, 200);
+    QTest::newRow("right and down, twenty events")
+        << QPoint(600, 300) << 20 << Qt::KeyboardModifiers() << QRectF(600, 300, 400, 200);
+    QTest::newRow("modifiers held")
+        << QPoint(600, 300) << 1 << (Qt::ShiftModifier | Qt::ControlModifier)
+        << QRectF(600, 300, 400, 200);
+    QTest::newRow("beyond the widget")
+        << QPoint(1200, 600) << 5 << Qt::KeyboardModifiers() << QRectF(1200, 600, -200, -100);
+}
+
+void tst_Navigation::middleDragPans()
+{
+    QFETCH(QPoint, target);
+    QFETCH(int, moveEvents);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QRectF, extents);
+
+    const QPointF start(500, 250);
+    fixture->move(start);
+    fixture->press(start, Qt::MiddleButton, Qt::MiddleButton, modifiers);
+    QCOMPARE(snapshot_cad_mousepos_x, 0.0);
+    QCOMPARE(snapshot_cad_mousepos_y, 0.0);
+
+    for (int event = 1; event <= moveEvents; ++event) {
+        const QPointF step = start + (QPointF(target) - start) * event / moveEvents;
+        fixture->move(step, Qt::MiddleButton, modifiers);
+        // A pan changes where the view is, never how much of it shows.
+        QCOMPARE(zoom_cad_left + zoom_cad_right, 1000.0);
+        QCOMPARE(zoom_cad_top + zoom_cad_bottom, 500.0);
+    }
+    fixture->release(QPointF(target), Qt::MiddleButton, Qt::NoButton);
+
+    QCOMPARE(zoom_cad_left, extents.left());
+    QCOMPARE(zoom_cad_top, extents.top());
+    QCOMPARE(zoom_cad_right, extents.width());
+    QCOMPARE(zoom_cad_bottom, extents.height());
+    QCOMPARE(zoom_cad, 500.0);
+
+    // The grabbed point, the origin, is under the cursor again; without a
+    // button the move only tracks.
+    fixture->move(QPointF(target));
+    QCOMPARE(mouse_cad_pos_x, 0.0);
+    QCOMPARE(mouse_cad_pos_y, 0.0);
+    QCOMPARE(zoom_cad_left, extents.left());
+    QCOMPARE(zoom_cad_top, extents.top());
+}
+
+void tst_Navigation::rightDragRotates_data()
+{
+    QTest::addColumn<int>("zoomStepsIn");
+    QTest::addColumn<QPoint>("target");
+    QTest::addColumn<double>("turnZ"); // per move event
+    QTest::addColumn<double>("turnX");
+
+    // At the reset view one pixel is one CAD unit.
+    QTest::newRow("right, 21 units") << 0 << QPoint(521, 250) << -1.0 << 0.0;
+    QTest::newRow("right, exactly 20 units") << 0 << QPoint(520, 250) << 0.0 << 0.0;
+    QTest::newRow("left, 21 units") << 0 << QPoint(479, 250) << 1.0 << 0.0;
+    QTest::newRow("left, exactly 20 units") << 0 << QPoint(480, 250) << 0.0 << 0.0;
+    QTest::newRow("up, 21 units") << 0 << QPoint(500, 229) << 0.0 << 1.0;
+    QTest::newRow("up, exactly 20 units") << 0 << QPoint(500, 230) << 0.0 << 0.0;
+    QTest::newRow("down, 21 units") << 0 << QPoint(500, 271) << 0.0 << -1.0;
+    QTest::newRow("down, exactly 20 units") << 0 << QPoint(500, 270) << 0.0 << 0.0;
+    QTest::newRow("right and up") << 0 << QPoint(521, 229) << -1.0 << 1.0;
+    QTest::newRow("left and down") << 0 << QPoint(479, 271) << 1.0 << -1.0;
+    // Ten steps in, a pixel is half a unit: the threshold is in CAD units.
+    QTest::newRow("zoomed in, 21 pixels") << 10 << QPoint(521, 250) << 0.0 << 0.0;
+    QTest::newRow("zoomed in, 42 pixels") << 10 << QPoint(542, 250) << -1.0 << 0.0;
+}
+
+void tst_Navigation::rightDragRotates()
+{
+    QFETCH(int, zoomStepsIn);
+    QFETCH(QPoint, target);
+    QFETCH(double, turnZ);
+    QFETCH(double, turnX);
+
+    {
+        MessageCapture quiet;
+        for (int step = 0; step < zoomStepsIn; ++step) {
+            fixture->wheel(QPoint(0, -120));
+        }
+    }
+    const double left = zoom_cad_left;
+    const double top = zoom_cad_top;
+
+    const QPointF start(500, 250);
+    fixture->move(start);
+    fixture->press(start, Qt::RightButton, Qt::RightButton);
+
+    // The anchor stays put, so every event beyond the threshold turns again.
+    for (int event = 1; event <= 3; ++event) {
+        fixture->move(QPointF(target), Qt::RightButton);
+        QCOMPARE(gl_rotate_z, turnZ * event);
+        QCOMPARE(gl_rotate_x, turnX * event);
+    }
+    fixture->release(QPointF(target), Qt::RightButton, Qt::NoButton);
+
+    QCOMPARE(gl_rotate_y, 0.0);
+    QCOMPARE(zoom_cad_left, left);
+    QCOMPARE(zoom_cad_top, top);
+    QCOMPARE(snapshot_cad_mousepos_x, 0.0);
+    QCOMPARE(snapshot_cad_mousepos_y, 0.0);
+}
+
+void tst_Navigation::rightPressWithLeftHeldAnchorsWithoutDragging()
+{
+    StdoutCapture pickOutput; // the left press picks
+    MessageCapture pickMessages;
+
+    fixture->move(QPointF(600, 300));
+    fixture->press(QPointF(600, 300), Qt::LeftButton, Qt::LeftButton);
+    fixture->press(QPointF(600, 300), Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    QCOMPARE(snapshot_cad_mousepos_x, 100.0);
+    QCOMPARE(snapshot_cad_mousepos_y, -50.0);
+
+    for (const QPointF &position : {QPointF(700, 100), QPointF(300, 450)}) {
+        fixture->move(position, Qt::LeftButton | Qt::RightButton);
+        QCOMPARE(zoom_cad_left, 500.0);
+        QCOMPARE(zoom_cad_right, 500.0);
+        QCOMPARE(zoom_cad_top, 250.0);
+        QCOMPARE(zoom_cad_bottom, 250.0);
+        QCOMPARE(gl_rotate_x, 0.0);
+        QCOMPARE(gl_rotate_z, 0.0);
+    }
+    QCOMPARE(mouse_cad_pos_x, -200.0);
+    QCOMPARE(mouse_cad_pos_y, -200.0);
+}
+
+void tst_Navigation::middlePressWithAnotherButtonHeldKeepsAnchor_data()
+{
+    QTest::addColumn<Qt::MouseButton>("other");
+
+    QTest::newRow("left held") << Qt::LeftButton;
+    QTest::newRow("right held") << Qt::RightButton;
+    QTest::newRow("back button held") << Qt::BackButton;
+}
+
+void tst_Navigation::middlePressWithAnotherButtonHeldKeepsAnchor()
+{
+    QFETCH(Qt::MouseButton, other);
+
+    StdoutCapture pickOutput;
+    MessageCapture pickMessages;
+
+    fixture->move(QPointF(500, 250));
+    fixture->click(QPointF(500, 250), Qt::MiddleButton);
+    fixture->move(QPointF(600, 300));
+    fixture->press(QPointF(600, 300), other, other);
+    const QPointF anchor(snapshot_cad_mousepos_x, snapshot_cad_mousepos_y);
+
+    fixture->move(QPointF(700, 200), other);
+    fixture->press(QPointF(700, 200), Qt::MiddleButton, other | Qt::MiddleButton);
+    QCOMPARE(snapshot_cad_mousepos_x, anchor.x());
+    QCOMPARE(snapshot_cad_mousepos_y, anchor.y());
+    QVERIFY(snapshot_cad_mousepos_x != 200.0);
+}
+
+void tst_Navigation::middleDragAfterRightReleasePansToRightAnchor()
+{
+    fixture->move(QPointF(500, 250));
+    fixture->press(QPointF(500, 250), Qt::RightButton, Qt::RightButton);
+    fixture->move(QPointF(600, 300), Qt::RightButton);
+    fixture->press(QPointF(600, 300), Qt::MiddleButton, Qt::RightButton | Qt::MiddleButton);
+    fixture->release(QPointF(600, 300), Qt::RightButton, Qt::MiddleButton);
+
+    // The first middle move pans the right press's anchor, the origin,
+    // under the cursor.
+    fixture->move(QPointF(650, 300), Qt::MiddleButton);
+    QCOMPARE(zoom_cad_left, 650.0);
+    QCOMPARE(zoom_cad_right, 350.0);
+    QCOMPARE(zoom_cad_top, 300.0);
+    QCOMPARE(zoom_cad_bottom, 200.0);
+    fixture->release(QPointF(650, 300), Qt::MiddleButton, Qt::NoButton);
+
+    fixture->move(QPointF(650, 300));
+    QCOMPARE(mouse_cad_pos_x, 0.0);
+    QCOMPARE(mouse_cad_pos_y, 0.0);
+}
+
+void tst_Navigation::doubleClickSetsAnchorTwice_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+
+    QTest::newRow("middle") << Qt::MiddleButton;
+    QTest::newRow("right") << Qt::RightButton;
+}
+
+void tst_Navigation::doubleClickSetsAnchorTwice()
+{
+    QFETCH(Qt::MouseButton, button);
+
+    fixture->move(QPointF(500, 250));
+    fixture->click(QPointF(500, 250), button);
+    QCOMPARE(snapshot_cad_mousepos_x, 0.0);
+    QCOMPARE(snapshot_cad_mousepos_y, 0.0);
+
+    // The pointer may slip between the two presses of a double click.
+    fixture->move(QPointF(600, 300));
+    fixture->doubleClick(QPointF(600, 300), button, button);
+    QCOMPARE(snapshot_cad_mousepos_x, 100.0);
+    QCOMPARE(snapshot_cad_mousepos_y, -50.0);
+    fixture->release(QPointF(600, 300), button, Qt::NoButton);
+}
+
+QTEST_MAIN(tst_Navigation)
+#include "tst_navigation.moc"

@@ -1,0 +1,340 @@
+// Left clicks in the viewport: the selection pass and its console report.
+#include "glformat.h"
+#include "messagecapture.h"
+#include "stdoutcapture.h"
+#include "variables.h"
+#include "viewportfixture.h"
+
+#include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QTest>
+
+#include <GL/gl.h>
+#include <array>
+#include <cstdio>
+#include <memory>
+
+Q_DECLARE_METATYPE(Qt::MouseButton)
+
+namespace {
+
+// Every view-state variable a pick must leave alone.
+std::array<double, 13> viewState()
+{
+    return {zoom_cad,
+            zoom_cad_left,
+            zoom_cad_right,
+            zoom_cad_top,
+            zoom_cad_bottom,
+            mouse_cad_pos_x,
+            mouse_cad_pos_y,
+            snapshot_cad_mousepos_x,
+            snapshot_cad_mousepos_y,
+            gl_rotate_x,
+            gl_rotate_y,
+            gl_rotate_z,
+            screen_pixel_widht};
+}
+
+} // namespace
+
+class tst_Picking : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain();
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void pickReportsHitRecords_data();
+    void pickReportsHitRecords();
+    void pickFollowsView_data();
+    void pickFollowsView();
+    void pickOnlyForLeftButtonAlone_data();
+    void pickOnlyForLeftButtonAlone();
+    void leftDoubleClickPicksTwice();
+    void pickLeavesGlStateAsFound();
+    void pickUsesViewportsOwnContext();
+    void pressBeforeContextExistsDoesNothing();
+
+private:
+    std::unique_ptr<ViewportFixture> fixture;
+};
+
+void tst_Picking::initMain()
+{
+    QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    // Block-buffered as on a pipe, even when run from a terminal.
+    setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+}
+
+void tst_Picking::initTestCase()
+{
+    fixture = std::make_unique<ViewportFixture>();
+    QVERIFY(fixture->show());
+}
+
+void tst_Picking::init()
+{
+    ViewportFixture::resetView();
+}
+
+void tst_Picking::pickReportsHitRecords_data()
+{
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QStringList>("messages");
+
+    // Top view at the reset extents: pixel (500 + x, 250 - y) shows CAD (x, y).
+    QTest::newRow("square 2, middle of right edge")
+        << QPoint(600, 200) << QByteArray("1 hits\n")
+        << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  2"};
+    QTest::newRow("diagonal, middle")
+        << QPoint(540, 210) << QByteArray("1 hits\n")
+        << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  4"};
+    QTest::newRow("square 1, top edge")
+        << QPoint(350, 150) << QByteArray("1 hits\n")
+        << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  1"};
+    QTest::newRow("square 3, bottom edge")
+        << QPoint(750, 250) << QByteArray("1 hits\n")
+        << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  3"};
+    QTest::newRow("square 2, top left corner")
+        << QPoint(500, 150) << QByteArray("1 hits\n")
+        << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  2"};
+    QTest::newRow("empty space") << QPoint(450, 50) << QByteArray("0 hits\n") << QStringList();
+    // The marker comes first, unnamed, its cone tip nearer the viewer (z 30).
+    QTest::newRow("origin") << QPoint(500, 250) << QByteArray("3 hits\n")
+                            << QStringList{" Level :  0",   " Min   :  0.49985", " Max   :  0.5",
+                                           " Level :  1",   " Min   :  0.5",     " Max   :  0.5",
+                                           " ID    :  2",   " Level :  1",       " Min   :  0.5",
+                                           " Max   :  0.5", " ID    :  4"};
+}
+
+void tst_Picking::pickReportsHitRecords()
+{
+    QFETCH(QPoint, position);
+    QFETCH(QByteArray, written);
+    QFETCH(QStringList, messages);
+
+    const auto report = fixture->leftClick(position);
+    QCOMPARE(report.written, written);
+    QCOMPARE(report.messages, messages);
+}
+
+void tst_Picking::pickFollowsView_data()
+{
+    QTest::addColumn<int>("wheelSteps"); // positive away from the user
+    QTest::addColumn<QPoint>("panTo");   // middle drag from the centre
+    QTest::addColumn<bool>("view3d");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QList<int>>("names");
+
+    const QPoint centre(500, 250);
+    // 25 units across: 20 pixels a unit, so this is CAD (10, 10).
+    QTest::newRow("zoomed in, diagonal")
+        << -19 << centre << false << QPoint(700, 50) << QList<int>{4};
+    // 2000 units across: CAD (300, 50).
+    QTest::newRow("zoomed out, square 3 right edge")
+        << 20 << centre << false << QPoint(650, 225) << QList<int>{3};
+    // 15000 units across, the box spans 120: around CAD (150, 45) and (90, 90).
+    QTest::newRow("far out, squares 2 and 3 in drawing order")
+        << 280 << centre << false << QPoint(510, 247) << QList<int>{2, 3};
+    QTest::newRow("far out, square 2 and diagonal in drawing order")
+        << 280 << centre << false << QPoint(506, 244) << QList<int>{2, 4};
+    // Panned 100 units right: CAD (100, 50), where the reset view has square 3.
+    QTest::newRow("panned, square 2 right edge")
+        << 0 << QPoint(600, 250) << false << QPoint(700, 200) << QList<int>{2};
+    QTest::newRow("panned, empty space")
+        << 0 << QPoint(600, 250) << false << QPoint(750, 250) << QList<int>();
+    // X -70 and Z 30 degrees put CAD (100, 50) at view (61.6, 31.9), (80, 80)
+    // at (29.3, 37.4) and (300, 50) at (234.8, 66.1); the top view has
+    // nothing at those places.
+    QTest::newRow("3d view, square 2 right edge")
+        << 0 << centre << true << QPoint(562, 218) << QList<int>{2};
+    QTest::newRow("3d view, diagonal end")
+        << 0 << centre << true << QPoint(529, 213) << QList<int>{4};
+    QTest::newRow("3d view, square 3 right edge")
+        << 0 << centre << true << QPoint(735, 184) << QList<int>{3};
+    QTest::newRow("3d view, origin") << 0 << centre << true << centre << QList<int>{0, 2, 4};
+}
+
+void tst_Picking::pickFollowsView()
+{
+    QFETCH(int, wheelSteps);
+    QFETCH(QPoint, panTo);
+    QFETCH(bool, view3d);
+    QFETCH(QPoint, position);
+    QFETCH(QList<int>, names);
+
+    {
+        MessageCapture quiet;
+        for (int step = 0; step < qAbs(wheelSteps); ++step) {
+            fixture->wheel(QPoint(0, wheelSteps > 0 ? 120 : -120));
+        }
+    }
+    const QPointF centre(500, 250);
+    fixture->move(centre);
+    fixture->press(centre, Qt::MiddleButton, Qt::MiddleButton);
+    fixture->move(QPointF(panTo), Qt::MiddleButton);
+    fixture->release(QPointF(panTo), Qt::MiddleButton, Qt::NoButton);
+    if (view3d) {
+        gl_rotate_x = -70;
+        gl_rotate_z = 30;
+    }
+    fixture->move(QPointF(position));
+
+    const auto before = viewState();
+    const auto report = fixture->leftClick(position);
+    QCOMPARE(report.written, QByteArray::number(names.size()) + " hits\n");
+    QCOMPARE(ViewportFixture::levelAndIdLines(report.messages),
+             ViewportFixture::expectedLevelAndIdLines(names));
+    QVERIFY(viewState() == before);
+
+    // The pick box holds a drawn pixel exactly when the pick found something.
+    const QImage frame = fixture->widget()->grabFramebuffer();
+    QCOMPARE(ViewportFixture::drawnNear(frame, position, 4), !names.isEmpty());
+}
+
+void tst_Picking::pickOnlyForLeftButtonAlone_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::MouseButtons>("buttons");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("picks");
+
+    QTest::newRow("left") << Qt::LeftButton << Qt::MouseButtons(Qt::LeftButton)
+                          << Qt::KeyboardModifiers() << true;
+    QTest::newRow("left with modifiers") << Qt::LeftButton << Qt::MouseButtons(Qt::LeftButton)
+                                         << (Qt::ControlModifier | Qt::ShiftModifier) << true;
+    QTest::newRow("left while middle held") << Qt::LeftButton << (Qt::LeftButton | Qt::MiddleButton)
+                                            << Qt::KeyboardModifiers() << false;
+    QTest::newRow("left while right held")
+        << Qt::LeftButton << (Qt::LeftButton | Qt::RightButton) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("middle") << Qt::MiddleButton << Qt::MouseButtons(Qt::MiddleButton)
+                            << Qt::KeyboardModifiers() << false;
+    QTest::newRow("right") << Qt::RightButton << Qt::MouseButtons(Qt::RightButton)
+                           << Qt::KeyboardModifiers() << false;
+    QTest::newRow("back") << Qt::BackButton << Qt::MouseButtons(Qt::BackButton)
+                          << Qt::KeyboardModifiers() << false;
+}
+
+void tst_Picking::pickOnlyForLeftButtonAlone()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::MouseButtons, buttons);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, picks);
+
+    const QPointF onSquare2(600, 200);
+    fixture->move(onSquare2);
+    MessageCapture messages;
+    StdoutCapture output;
+    fixture->press(onSquare2, button, buttons, modifiers);
+    // Flushed here so that a pick's line cannot hide in the stdio buffer.
+    fflush(stdout);
+    const QByteArray written = output.takeWritten();
+    fixture->release(onSquare2, button, Qt::NoButton);
+
+    QCOMPARE(written, picks ? QByteArray("1 hits\n") : QByteArray());
+    QCOMPARE(messages.allMessages().size(), picks ? 4 : 0);
+}
+
+void tst_Picking::leftDoubleClickPicksTwice()
+{
+    const QPointF onDiagonal(540, 210);
+    MessageCapture messages;
+    StdoutCapture output;
+    fixture->press(onDiagonal, Qt::LeftButton, Qt::LeftButton);
+    fixture->release(onDiagonal, Qt::LeftButton, Qt::NoButton);
+    fixture->doubleClick(onDiagonal, Qt::LeftButton, Qt::LeftButton);
+    fixture->release(onDiagonal, Qt::LeftButton, Qt::NoButton);
+
+    QCOMPARE(output.takeWritten(), QByteArray("1 hits\n1 hits\n"));
+    const QStringList record{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  4"};
+    QCOMPARE(messages.allMessages(), record + record);
+}
+
+void tst_Picking::pickLeavesGlStateAsFound()
+{
+    opengl *widget = fixture->widget();
+    widget->makeCurrent();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint depthBefore = 0;
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depthBefore);
+    std::array<GLfloat, 16> projectionBefore{};
+    glGetFloatv(GL_PROJECTION_MATRIX, projectionBefore.data());
+    widget->doneCurrent();
+
+    const auto report = fixture->leftClick(QPointF(500, 250));
+    QCOMPARE(report.written, QByteArray("3 hits\n"));
+
+    widget->makeCurrent();
+    QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
+    GLint renderMode = 0;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    QCOMPARE(renderMode, GLint(GL_RENDER));
+    GLint matrixMode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    QCOMPARE(matrixMode, GLint(GL_PROJECTION));
+    GLint depthAfter = 0;
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depthAfter);
+    QCOMPARE(depthAfter, depthBefore);
+    std::array<GLfloat, 16> projectionAfter{};
+    glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter.data());
+    QVERIFY(projectionAfter == projectionBefore);
+    widget->doneCurrent();
+}
+
+void tst_Picking::pickUsesViewportsOwnContext()
+{
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext other;
+    QVERIFY(other.create());
+    QVERIFY(other.makeCurrent(&surface));
+    glViewport(0, 0, 16, 16);
+
+    // Run in the other context, the first pick would store its 16 x 16
+    // viewport and the second would look in the wrong place.
+    for (int pick = 0; pick < 2; ++pick) {
+        const auto report = fixture->leftClick(QPointF(600, 200));
+        QCOMPARE(report.written, QByteArray("1 hits\n"));
+        QCOMPARE(ViewportFixture::levelAndIdLines(report.messages),
+                 ViewportFixture::expectedLevelAndIdLines({2}));
+    }
+    QCOMPARE(viewport[2], GLint(1000));
+    QCOMPARE(viewport[3], GLint(500));
+
+    QVERIFY(other.makeCurrent(&surface));
+    GLint renderMode = 0;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    QCOMPARE(renderMode, GLint(GL_RENDER));
+    other.doneCurrent();
+}
+
+void tst_Picking::pressBeforeContextExistsDoesNothing()
+{
+    opengl hidden;
+    const auto before = viewState();
+    MessageCapture messages;
+    StdoutCapture output;
+    const QPointF position(600, 200);
+    QMouseEvent press(QEvent::MouseButtonPress, position, position, position, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&hidden, &press);
+    fflush(stdout);
+
+    QCOMPARE(output.takeWritten(), QByteArray());
+    QVERIFY(messages.allMessages().isEmpty());
+    QVERIFY(hidden.context() == nullptr);
+    QVERIFY(viewState() == before);
+}
+
+QTEST_MAIN(tst_Picking)
+#include "tst_picking.moc"
