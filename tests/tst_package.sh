@@ -120,7 +120,7 @@ for _ in $(seq 100); do
 done
 [ -n "$framed" ] || fail "the window never showed the origin marker"
 
-if ! "$closewindow" "$title"; then
+if ! "$closewindow" "$title" "$program_pid"; then
     fail "closewindow could not close '$title'"
     finish
 fi
