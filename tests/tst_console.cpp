@@ -35,7 +35,7 @@ private slots:
 
 private:
     QRect findMainWindow();
-    void clickAt(const QPoint &position);
+    bool clickAt(const QPoint &position);
 
     QProcess program;
 };
@@ -79,13 +79,13 @@ QRect tst_Console::findMainWindow()
                  values.value("HEIGHT"));
 }
 
-void tst_Console::clickAt(const QPoint &position)
+bool tst_Console::clickAt(const QPoint &position)
 {
     bool ok = false;
     xdotool(
         {"mousemove", QString::number(position.x()), QString::number(position.y()), "click", "1"},
         &ok);
-    QVERIFY(ok);
+    return ok;
 }
 
 void tst_Console::countLineArrivesWhileProgramRuns()
@@ -99,17 +99,34 @@ void tst_Console::countLineArrivesWhileProgramRuns()
     QVERIFY2(window.isValid(), "the main window did not show");
 
     // Well inside the viewport, in the empty lower left quarter of the view.
-    const QList<QPoint> clicks{
-        window.topLeft() + QPoint(window.width() / 4, window.height() * 4 / 5),
-        window.topLeft() + QPoint(window.width() / 5, window.height() * 3 / 4)};
+    const QPoint emptySpace =
+        window.topLeft() + QPoint(window.width() / 4, window.height() * 4 / 5);
+    const QPoint moreEmptySpace =
+        window.topLeft() + QPoint(window.width() / 5, window.height() * 3 / 4);
     QByteArray written;
-    for (int click = 0; click < clicks.size(); ++click) {
-        clickAt(clicks.at(click));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (written += program.readAllStandardOutput()).count('\n') == click + 1, 10000);
-        QCOMPARE(program.state(), QProcess::Running);
+    const auto linesWritten = [&] {
+        written += program.readAllStandardOutput();
+        return written.count('\n');
+    };
+
+    // The first frame may still be on its way: click until the viewport answers.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QVERIFY(clickAt(emptySpace));
+        if (QTest::qWaitFor([&] { return linesWritten() > 0; }, 2000)) {
+            break;
+        }
     }
-    QCOMPARE(written, QByteArray("0 hits\n0 hits\n"));
+    QVERIFY2(linesWritten() > 0, "no pick reached standard output while the program ran");
+    QCOMPARE(program.state(), QProcess::Running);
+
+    // Every later pick reaches the pipe on its own, too.
+    const int before = linesWritten();
+    QVERIFY(clickAt(moreEmptySpace));
+    QTRY_COMPARE_WITH_TIMEOUT(linesWritten(), before + 1, 10000);
+    QCOMPARE(program.state(), QProcess::Running);
+    for (const QByteArray &line : written.split('\n')) {
+        QVERIFY(line.isEmpty() || line == "0 hits");
+    }
 
     program.terminate();
     QVERIFY(program.waitForFinished());

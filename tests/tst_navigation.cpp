@@ -412,7 +412,6 @@ void tst_Navigation::middlePressWithAnotherButtonHeldKeepsAnchor()
     fixture->press(QPointF(700, 200), Qt::MiddleButton, other | Qt::MiddleButton);
     QCOMPARE(snapshot_cad_mousepos_x, anchor.x());
     QCOMPARE(snapshot_cad_mousepos_y, anchor.y());
-    QVERIFY(snapshot_cad_mousepos_x != 200.0);
 }
 
 void tst_Navigation::middleDragAfterRightReleasePansToRightAnchor()

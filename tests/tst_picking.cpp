@@ -55,6 +55,7 @@ private slots:
     void pickReportsHitRecords();
     void pickFollowsView_data();
     void pickFollowsView();
+    void rightDragTurnsDrawingClockwise();
     void pickOnlyForLeftButtonAlone_data();
     void pickOnlyForLeftButtonAlone();
     void leftDoubleClickPicksTwice();
@@ -103,7 +104,7 @@ void tst_Picking::pickReportsHitRecords_data()
     QTest::newRow("square 3, bottom edge")
         << QPoint(750, 250) << QByteArray("1 hits\n")
         << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  3"};
-    QTest::newRow("square 2, top left corner")
+    QTest::newRow("square 2, corner: two edges, one record")
         << QPoint(500, 150) << QByteArray("1 hits\n")
         << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  2"};
     QTest::newRow("empty space") << QPoint(450, 50) << QByteArray("0 hits\n") << QStringList();
@@ -198,6 +199,31 @@ void tst_Picking::pickFollowsView()
     // The pick box holds a drawn pixel exactly when the pick found something.
     const QImage frame = fixture->widget()->grabFramebuffer();
     QCOMPARE(ViewportFixture::drawnNear(frame, position, 4), !names.isEmpty());
+}
+
+void tst_Picking::rightDragTurnsDrawingClockwise()
+{
+    const QPointF centre(500, 250);
+    const QPointF right(600, 250); // CAD (100, 0), a corner of square 2
+    QCOMPARE(ViewportFixture::levelAndIdLines(fixture->leftClick(right).messages),
+             ViewportFixture::expectedLevelAndIdLines({2}));
+
+    fixture->move(centre);
+    fixture->press(centre, Qt::RightButton, Qt::RightButton);
+    for (int event = 0; event < 45; ++event) {
+        fixture->move(right, Qt::RightButton);
+    }
+    fixture->release(right, Qt::RightButton, Qt::NoButton);
+    QCOMPARE(gl_rotate_z, -45.0);
+
+    // Turned 45 degrees clockwise, the diagonal lies along the X axis.
+    const auto report = fixture->leftClick(right);
+    QCOMPARE(report.written, QByteArray("1 hits\n"));
+    QCOMPARE(ViewportFixture::levelAndIdLines(report.messages),
+             ViewportFixture::expectedLevelAndIdLines({4}));
+    // Square 2's bottom edge now runs down to the right, through CAD (60, -60).
+    const QImage frame = fixture->widget()->grabFramebuffer();
+    QVERIFY(ViewportFixture::drawnNear(frame, QPoint(560, 310), 1));
 }
 
 void tst_Picking::pickOnlyForLeftButtonAlone_data()
