@@ -56,8 +56,11 @@ void tst_Console::cleanup()
 QRect tst_Console::findMainWindow()
 {
     bool ok = false;
+    // Only this process's window: another run may show the same title.
     const QList<QByteArray> windows =
-        xdotool({"search", "--sync", "--onlyvisible", "--name", "^Quelmar Cad Cam$"}, &ok)
+        xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid",
+                 QString::number(program.processId()), "--name", "^Quelmar Cad Cam$"},
+                &ok)
             .trimmed()
             .split('\n');
     if (!ok || windows.isEmpty()) {
