@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -124,6 +125,29 @@ double framesPerSecond(QOpenGLWidget *widget, int milliseconds)
     return frames.count() * 1000.0 / double(clock.elapsed());
 }
 
+// Median frame times of the scene and of the clear-only widget, in ns. The
+// two alternate so that drift hits both alike.
+std::pair<double, double> frameTimes(QOpenGLWidget *scene, QOpenGLWidget *clear)
+{
+    constexpr int framesPerRun = 40;
+    std::vector<double> sceneSamples;
+    std::vector<double> clearSamples;
+    for (int run = 0; run < runs; ++run) {
+        for (QOpenGLWidget *widget : {scene, clear}) {
+            widget->makeCurrent();
+            renderFrame(widget);
+            const double start = nowNs();
+            for (int i = 0; i < framesPerRun; ++i) {
+                renderFrame(widget);
+            }
+            const double perFrame = (nowNs() - start) / framesPerRun;
+            widget->doneCurrent();
+            (widget == scene ? sceneSamples : clearSamples).push_back(perFrame);
+        }
+    }
+    return {median(sceneSamples), median(clearSamples)};
+}
+
 struct NavigationCase {
     const char *name;
     std::function<void(QWidget *, int)> send;
@@ -161,26 +185,7 @@ int main(int argc, char *argv[])
                 window.width(), window.height(), view->width(), view->height(),
                 view->devicePixelRatioF(), runs);
 
-    // Frames: alternate the two widgets so that drift hits both alike.
-    constexpr int framesPerRun = 40;
-    std::vector<double> sceneSamples;
-    std::vector<double> clearSamples;
-    for (int run = 0; run < runs; ++run) {
-        for (QOpenGLWidget *widget :
-             {static_cast<QOpenGLWidget *>(view), static_cast<QOpenGLWidget *>(clearView)}) {
-            widget->makeCurrent();
-            renderFrame(widget);
-            const double start = nowNs();
-            for (int i = 0; i < framesPerRun; ++i) {
-                renderFrame(widget);
-            }
-            const double perFrame = (nowNs() - start) / framesPerRun;
-            widget->doneCurrent();
-            (widget == view ? sceneSamples : clearSamples).push_back(perFrame);
-        }
-    }
-    const double sceneFrame = median(sceneSamples);
-    const double clearFrame = median(clearSamples);
+    const auto [sceneFrame, clearFrame] = frameTimes(view, clearView);
     std::printf("frame, scene:        %10.1f us\n", sceneFrame / 1000);
     std::printf("frame, clear only:   %10.1f us\n", clearFrame / 1000);
     std::printf("scene / clear:       %10.3f   (target <= 1.10)\n", sceneFrame / clearFrame);
@@ -239,6 +244,19 @@ int main(int argc, char *argv[])
         std::printf("%-18s %12.1f %14.1f\n", navigation.name, own, base);
     }
     qInstallMessageHandler(previousHandler);
+
+    // The scene's extra cost at a much smaller size tells fill from the
+    // fixed cost of each draw call.
+    view->setFixedSize(320, 160);
+    clearView->setFixedSize(320, 160);
+    QTest::qWait(100);
+    const auto [smallScene, smallClear] = frameTimes(view, clearView);
+    std::printf("at 320x160: scene %.1f us, clear only %.1f us, scene - clear %.1f us "
+                "(%.1f us at full size)\n",
+                smallScene / 1000, smallClear / 1000, (smallScene - smallClear) / 1000,
+                (sceneFrame - clearFrame) / 1000);
+    view->setMinimumSize(0, 0);
+    view->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 
     // Presented frames at idle, each window on its own.
     clearWindow.hide();
