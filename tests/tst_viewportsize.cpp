@@ -291,6 +291,8 @@ void ViewportSizeTest::windowAtItsMinimumKeepsStateFinite()
     window.resize(1, 1);
     QTRY_COMPARE(window.size(), window.minimumSizeHint().expandedTo(window.minimumSize()));
     QTest::qWait(50);
+    // The tool bar and the margins take all the height there is.
+    QCOMPARE(view->height(), 0);
     for (int step = 0; step < 20; ++step) {
         sendMouse(view, QEvent::MouseMove, QPointF(step, step), Qt::NoButton, Qt::NoButton);
         sendWheel(view, QPointF(step, step), QPoint(0, -120));
