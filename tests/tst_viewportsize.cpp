@@ -238,8 +238,8 @@ void ViewportSizeTest::viewportWithoutAreaSurvivesInput()
         }
     }
     QTest::qWait(30);
-    const QImage emptyFrame = view->grabFramebuffer();
-    Q_UNUSED(emptyFrame);
+    // A frame forced while the viewport has no area.
+    view->grabFramebuffer();
     QCOMPARE(nonFiniteState(), QStringList());
     QCOMPARE(glErrors(view), QList<GLenum>());
 
