@@ -53,6 +53,26 @@ void drawConeTip(double &angle)
     glEnd();
 }
 
+struct Vector3
+{
+    double x, y, z;
+};
+
+// An axis line from the origin to its end, and its cone there, turned from
+// +z onto the axis.
+void drawAxis(Vector3 end, double turnDegrees, Vector3 turnAxis, double &coneAngle)
+{
+    glBegin(GL_LINES);
+    glVertex3d(0, 0, 0);
+    glVertex3d(end.x, end.y, end.z);
+    glEnd();
+    glPushMatrix();
+    glTranslated(end.x, end.y, end.z);
+    glRotated(turnDegrees, turnAxis.x, turnAxis.y, turnAxis.z);
+    drawConeTip(coneAngle);
+    glPopMatrix();
+}
+
 void drawSegment(double x0, double y0, double x1, double y1)
 {
     glVertex2d(x0, y0);
@@ -152,37 +172,13 @@ void opengl::draw_cad_origin()
     double angle = M_PI / 4;
 
     glColor3d(0, 1, 0);
-    glBegin(GL_LINES);
-    glVertex3d(0, 0, 0);
-    glVertex3d(25, 0, 0);
-    glEnd();
-    glPushMatrix();
-    glTranslated(25, 0, 0);
-    glRotated(90, 0, 1, 0);
-    drawConeTip(angle);
-    glPopMatrix();
+    drawAxis({25, 0, 0}, 90, {0, 1, 0}, angle);
 
     glColor4d(1, 0, 0, 0);
-    glBegin(GL_LINES);
-    glVertex3d(0, 0, 0);
-    glVertex3d(0, 25, 0);
-    glEnd();
-    glPushMatrix();
-    glTranslated(0, 25, 0);
-    glRotated(-90, 1, 0, 0);
-    drawConeTip(angle);
-    glPopMatrix();
+    drawAxis({0, 25, 0}, -90, {1, 0, 0}, angle);
 
     glColor3d(0, 0, 1);
-    glBegin(GL_LINES);
-    glVertex3d(0, 0, 0);
-    glVertex3d(0, 0, 25);
-    glEnd();
-    glPushMatrix();
-    glTranslated(0, 0, 25);
-    glRotated(0, 1, 0, 0);
-    drawConeTip(angle);
-    glPopMatrix();
+    drawAxis({0, 0, 25}, 0, {1, 0, 0}, angle);
 }
 
 void opengl::drawObjects()
