@@ -16,5 +16,5 @@ run_suite() {
         ctest --test-dir "$build_dir" --output-on-failure --timeout 600
 }
 
-run_suite build-tests
+run_suite build-tests -DQUELMAR_BENCHMARKS=ON
 run_suite build-sanitize -DQUELMAR_SANITIZE=ON
