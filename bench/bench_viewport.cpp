@@ -5,17 +5,16 @@
 #include "clearviewport.h"
 #include "clearwindow.h"
 #include "glformat.h"
+#include "inputevents.h"
 #include "mainwindow.h"
 #include "opengl.h"
 #include "variables.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSurfaceFormat>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -27,14 +26,14 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 constexpr int runs = 31;
 
 // paintGL is protected; naming it through a subclass gives the member
 // pointer, and the call still dispatches to the widget's own override.
-struct PaintAccess : QOpenGLWidget {
+struct PaintAccess : QOpenGLWidget
+{
     static void paint(QOpenGLWidget *widget)
     {
         (widget->*&PaintAccess::paintGL)();
@@ -74,7 +73,9 @@ void renderFrame(QOpenGLWidget *widget)
     glFinish();
 }
 
-void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
+void discardMessages(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
 
 // Sends the pick's console output to /dev/null while it lives.
 class SilencedStdout
@@ -100,21 +101,6 @@ public:
 private:
     int saved = -1;
 };
-
-void sendMouse(QWidget *target, QEvent::Type type, QPointF position, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, position, target->mapToGlobal(position.toPoint()), button, buttons,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-}
-
-void sendWheel(QWidget *target, QPointF position, int delta)
-{
-    QWheelEvent event(position, target->mapToGlobal(position.toPoint()), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(target, &event);
-}
 
 double framesPerSecond(QOpenGLWidget *widget, int milliseconds)
 {
@@ -148,7 +134,8 @@ std::pair<double, double> frameTimes(QOpenGLWidget *scene, QOpenGLWidget *clear)
     return {median(sceneSamples), median(clearSamples)};
 }
 
-struct NavigationCase {
+struct NavigationCase
+{
     const char *name;
     std::function<void(QWidget *, int)> send;
 };
@@ -231,7 +218,9 @@ int main(int argc, char *argv[])
                        Qt::MiddleButton);
          }},
         {"wheel",
-         [](QWidget *target, int i) { sendWheel(target, QPointF(300, 200), i & 1 ? -120 : 120); }},
+         [](QWidget *target, int i) {
+             sendWheel(target, QPointF(300, 200), QPoint(0, i & 1 ? -120 : 120));
+         }},
     };
     constexpr int eventsPerRun = 20000;
     std::printf("%-18s %12s %14s\n", "event", "ns/event", "base handler");

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "opengl.h"
 #include "variables.h"
+#include "viewstate.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -23,38 +24,16 @@
 
 #include <map>
 
-namespace
-{
+namespace {
 
 // Every view state variable, so a test can tell whether anything moved.
 QVector<double> viewState()
 {
-    return {zoom_cad,
-            zoom_cad_factor,
-            zoom_cad_left,
-            zoom_cad_right,
-            zoom_cad_top,
-            zoom_cad_bottom,
-            screen_pixel_widht,
-            screen_pixel_height,
-            screen_pixel_ratio,
-            screen_cad_width,
-            screen_cad_height,
-            mouse_pixel_pos_x,
-            mouse_pixel_pos_y,
-            mouse_cad_pos_x,
-            mouse_cad_pos_y,
-            snapshot_cad_mousepos_x,
-            snapshot_cad_mousepos_y,
-            distance_cad_mousepos_x,
-            distance_cad_mousepos_y,
-            gl_rotate_x,
-            gl_rotate_y,
-            gl_rotate_z,
-            double(viewport[0]),
-            double(viewport[1]),
-            double(viewport[2]),
-            double(viewport[3])};
+    QVector<double> values;
+    for (const auto &variable : viewStateVariables()) {
+        values << variable.second;
+    }
+    return values;
 }
 
 class TimerCounter : public QObject

@@ -4,6 +4,7 @@
 #include "stdoutcapture.h"
 #include "variables.h"
 #include "viewportfixture.h"
+#include "viewstate.h"
 
 #include <QSurfaceFormat>
 #include <QTest>
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -90,11 +90,6 @@ rc::Gen<InputEvent> genInputEvent()
             event.angleDelta = QPoint(delta.first, delta.second);
             return event;
         }));
-}
-
-bool finite(std::initializer_list<double> values)
-{
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
 // Equal up to rounding in values of the given magnitude.
@@ -179,12 +174,7 @@ void tst_NavigationProperty::randomInputKeepsViewStateConsistent()
             }
             }
 
-            RC_ASSERT(
-                finite({zoom_cad, zoom_cad_left, zoom_cad_right, zoom_cad_top, zoom_cad_bottom,
-                        screen_cad_width, screen_cad_height, mouse_pixel_pos_x, mouse_pixel_pos_y,
-                        mouse_cad_pos_x, mouse_cad_pos_y, snapshot_cad_mousepos_x,
-                        snapshot_cad_mousepos_y, distance_cad_mousepos_x, distance_cad_mousepos_y,
-                        gl_rotate_x, gl_rotate_y, gl_rotate_z}));
+            RC_ASSERT(nonFiniteViewState().isEmpty());
             RC_ASSERT(zoom_cad == expectedZoom);
             RC_ASSERT(zoom_cad >= 25.0);
             const double magnitude = std::max({std::abs(zoom_cad_left), std::abs(zoom_cad_right),

@@ -1,13 +1,13 @@
 // The tool bar's 3D and top view presets: the actions, how their check marks
 // and the view rotations follow clicks, and the picture the 3D preset gives.
 #include "glformat.h"
+#include "inputevents.h"
 #include "mainwindow.h"
 #include "opengl.h"
 #include "variables.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSurfaceFormat>
 #include <QToolBar>
@@ -16,8 +16,7 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 
 using Rotations = QList<double>;
 
@@ -37,14 +36,6 @@ void setRotations(const Rotations &angles)
     gl_rotate_x = angles.at(0);
     gl_rotate_y = angles.at(1);
     gl_rotate_z = angles.at(2);
-}
-
-void sendMouse(QWidget *widget, QEvent::Type type, QPoint position, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(position), QPointF(widget->mapToGlobal(position)), button,
-                      buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &event);
 }
 
 // A right-button drag to the right and then upwards, far past the rotation
@@ -397,7 +388,8 @@ void tst_Presets::preset3dPicture()
     // The extents are symmetric after the reset, so the origin is the centre.
     const QPoint origin(image.width() / 2, image.height() / 2);
 
-    struct Axis {
+    struct Axis
+    {
         const char *name;
         QRgb colour;
         double degrees;

@@ -2,18 +2,18 @@
 // main window. Reproducible: the seed is printed and QUELMAR_STRESS_SEED
 // replays a run.
 #include "glformat.h"
+#include "inputevents.h"
 #include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
+#include "shownwindow.h"
 #include "stdoutcapture.h"
 #include "variables.h"
+#include "viewstate.h"
 
 #include <QAction>
-#include <QMouseEvent>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QSurfaceFormat>
-#include <QWheelEvent>
 #include <QtTest>
 
 #include <GL/gl.h>
@@ -22,8 +22,7 @@
 #include <cstdio>
 #include <random>
 
-namespace
-{
+namespace {
 
 constexpr int eventCount = 100000;
 // Often enough to interleave frames with every kind of input, rarely enough
@@ -42,21 +41,6 @@ quint32 chosenSeed()
     return ok ? seed : defaultSeed;
 }
 
-void sendMouse(QWidget *target, QEvent::Type type, QPointF position, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, position, target->mapToGlobal(position.toPoint()), button, buttons,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-}
-
-void sendWheel(QWidget *target, QPointF position, QPoint angleDelta, Qt::MouseButtons buttons)
-{
-    QWheelEvent event(position, target->mapToGlobal(position.toPoint()), QPoint(), angleDelta,
-                      buttons, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(target, &event);
-}
-
 bool closeEnough(double a, double b)
 {
     const double scale = std::max({1.0, std::abs(a), std::abs(b)});
@@ -66,30 +50,9 @@ bool closeEnough(double a, double b)
 // Empty while the view state is sound, otherwise what is wrong with it.
 QString viewStateProblem()
 {
-    const double state[] = {zoom_cad,
-                            zoom_cad_left,
-                            zoom_cad_right,
-                            zoom_cad_top,
-                            zoom_cad_bottom,
-                            screen_pixel_widht,
-                            screen_pixel_height,
-                            screen_pixel_ratio,
-                            screen_cad_width,
-                            screen_cad_height,
-                            mouse_pixel_pos_x,
-                            mouse_pixel_pos_y,
-                            mouse_cad_pos_x,
-                            mouse_cad_pos_y,
-                            snapshot_cad_mousepos_x,
-                            snapshot_cad_mousepos_y,
-                            distance_cad_mousepos_x,
-                            distance_cad_mousepos_y,
-                            gl_rotate_x,
-                            gl_rotate_y,
-                            gl_rotate_z};
-    if (!std::all_of(std::begin(state), std::end(state),
-                     [](double value) { return std::isfinite(value); })) {
-        return QStringLiteral("a view state variable is not finite");
+    const QStringList nonFinite = nonFiniteViewState();
+    if (!nonFinite.isEmpty()) {
+        return QStringLiteral("not finite: %1").arg(nonFinite.join(QStringLiteral(", ")));
     }
     if (zoom_cad < 25) {
         return QStringLiteral("zoom_cad %1 fell below one zoom step").arg(zoom_cad);
@@ -151,14 +114,10 @@ void StressTest::randomInputKeepsViewSound()
     };
 
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *view = window.findChild<opengl *>(QStringLiteral("openGLWidget"));
+    opengl *view = showUntilFirstFrame(window);
     auto *view3d = window.findChild<QAction *>(QStringLiteral("action_view_3d"));
     auto *viewTop = window.findChild<QAction *>(QStringLiteral("action_view_top"));
     QVERIFY(view && view3d && viewTop);
-    QSignalSpy frames(view, &QOpenGLWidget::frameSwapped);
-    QVERIFY(frames.wait());
 
     MessageCapture messages;
     const QRegularExpression countLine(QStringLiteral("^(-?\\d+) hits\\n$"));

@@ -1,27 +1,27 @@
 // Viewports without area and very small or very large ones: the view state
 // stays finite, GL reports no error, and a size restores the reset view.
 #include "glformat.h"
+#include "inputevents.h"
 #include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
+#include "shownwindow.h"
 #include "stdoutcapture.h"
 #include "variables.h"
+#include "viewstate.h"
 
 #include <QLayout>
 #include <QMainWindow>
-#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSurfaceFormat>
-#include <QWheelEvent>
 #include <QtTest>
 
 #include <GL/gl.h>
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 
 // The handlers under test are protected; a viewport of its own exposes them.
 class ExposedViewport : public opengl
@@ -31,59 +31,6 @@ public:
     using opengl::paintGL;
     using opengl::resizeGL;
 };
-
-void sendMouse(QWidget *target, QEvent::Type type, QPointF position, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, position, target->mapToGlobal(position.toPoint()), button, buttons,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-}
-
-void sendWheel(QWidget *target, QPointF position, QPoint angleDelta)
-{
-    QWheelEvent event(position, target->mapToGlobal(position.toPoint()), QPoint(), angleDelta,
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(target, &event);
-}
-
-// Names of the view state variables that are NaN or infinite.
-QStringList nonFiniteState()
-{
-    const struct {
-        const char *name;
-        double value;
-    } state[] = {
-        {"zoom_cad", zoom_cad},
-        {"zoom_cad_left", zoom_cad_left},
-        {"zoom_cad_right", zoom_cad_right},
-        {"zoom_cad_top", zoom_cad_top},
-        {"zoom_cad_bottom", zoom_cad_bottom},
-        {"screen_pixel_widht", screen_pixel_widht},
-        {"screen_pixel_height", screen_pixel_height},
-        {"screen_pixel_ratio", screen_pixel_ratio},
-        {"screen_cad_width", screen_cad_width},
-        {"screen_cad_height", screen_cad_height},
-        {"mouse_pixel_pos_x", mouse_pixel_pos_x},
-        {"mouse_pixel_pos_y", mouse_pixel_pos_y},
-        {"mouse_cad_pos_x", mouse_cad_pos_x},
-        {"mouse_cad_pos_y", mouse_cad_pos_y},
-        {"snapshot_cad_mousepos_x", snapshot_cad_mousepos_x},
-        {"snapshot_cad_mousepos_y", snapshot_cad_mousepos_y},
-        {"distance_cad_mousepos_x", distance_cad_mousepos_x},
-        {"distance_cad_mousepos_y", distance_cad_mousepos_y},
-        {"gl_rotate_x", gl_rotate_x},
-        {"gl_rotate_y", gl_rotate_y},
-        {"gl_rotate_z", gl_rotate_z},
-    };
-    QStringList bad;
-    for (const auto &variable : state) {
-        if (!std::isfinite(variable.value)) {
-            bad << QStringLiteral("%1 = %2").arg(variable.name).arg(variable.value);
-        }
-    }
-    return bad;
-}
 
 // Drains the GL error flags of the widget's own context.
 QList<GLenum> glErrors(QOpenGLWidget *widget)
@@ -110,7 +57,8 @@ QStringList nonDebugMessages(const MessageCapture &capture)
     return messages;
 }
 
-struct PickReport {
+struct PickReport
+{
     int hits = -2;
     QStringList levels;
     QList<uint> ids;
@@ -181,11 +129,13 @@ void ViewportSizeTest::viewportWithoutAreaSurvivesInput_data()
     QTest::addColumn<QSize>("emptySize");
     QTest::addColumn<int>("heldButton");
 
-    const struct {
+    const struct
+    {
         const char *name;
         QSize size;
     } sizes[] = {{"0 wide", QSize(0, 400)}, {"0 high", QSize(600, 0)}, {"0 x 0", QSize(0, 0)}};
-    const struct {
+    const struct
+    {
         const char *name;
         Qt::MouseButton button;
     } gestures[] = {{"no button", Qt::NoButton},
@@ -207,12 +157,9 @@ void ViewportSizeTest::viewportWithoutAreaSurvivesInput()
     const auto held = Qt::MouseButton(heldButton);
 
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *view = window.findChild<opengl *>(QStringLiteral("openGLWidget"));
+    opengl *view = showUntilFirstFrame(window);
     QVERIFY(view);
     QSignalSpy frames(view, &QOpenGLWidget::frameSwapped);
-    QVERIFY(frames.wait());
     QCOMPARE(glErrors(view), QList<GLenum>());
 
     // A rotation that must survive everything below.
@@ -240,7 +187,7 @@ void ViewportSizeTest::viewportWithoutAreaSurvivesInput()
     QTest::qWait(30);
     // A frame forced while the viewport has no area.
     view->grabFramebuffer();
-    QCOMPARE(nonFiniteState(), QStringList());
+    QCOMPARE(nonFiniteViewState(), QStringList());
     QCOMPARE(glErrors(view), QList<GLenum>());
 
     if (held != Qt::NoButton) {
@@ -281,12 +228,9 @@ void ViewportSizeTest::viewportWithoutAreaSurvivesInput()
 void ViewportSizeTest::windowAtItsMinimumKeepsStateFinite()
 {
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *view = window.findChild<opengl *>(QStringLiteral("openGLWidget"));
+    opengl *view = showUntilFirstFrame(window);
     QVERIFY(view);
     QSignalSpy frames(view, &QOpenGLWidget::frameSwapped);
-    QVERIFY(frames.wait());
 
     window.resize(1, 1);
     QTRY_COMPARE(window.size(), window.minimumSizeHint().expandedTo(window.minimumSize()));
@@ -298,7 +242,7 @@ void ViewportSizeTest::windowAtItsMinimumKeepsStateFinite()
         sendWheel(view, QPointF(step, step), QPoint(0, -120));
     }
     view->grabFramebuffer();
-    QCOMPARE(nonFiniteState(), QStringList());
+    QCOMPARE(nonFiniteViewState(), QStringList());
     QCOMPARE(glErrors(view), QList<GLenum>());
 
     window.resize(1515, 769);
@@ -372,7 +316,7 @@ void ViewportSizeTest::resizeWithoutAreaKeepsExtents()
     QCOMPARE(messages->allMessages(), QStringList());
 
     sendWheel(view, QPointF(10, 10), QPoint(0, -120));
-    QCOMPARE(nonFiniteState(), QStringList());
+    QCOMPARE(nonFiniteViewState(), QStringList());
     QCOMPARE(glErrors(view), QList<GLenum>());
 
     // The next real resize resets the view as always.
@@ -439,7 +383,7 @@ void ViewportSizeTest::extremeSizesRenderAndPick()
 
     frames.clear();
     QVERIFY(frames.wait());
-    QCOMPARE(nonFiniteState(), QStringList());
+    QCOMPARE(nonFiniteViewState(), QStringList());
     QCOMPARE(glErrors(view), QList<GLenum>());
     QCOMPARE(nonDebugMessages(*messages), QStringList());
 }

@@ -1,0 +1,16 @@
+// Pointer events sent straight to a widget, as the window system delivers them.
+#ifndef INPUTEVENTS_H
+#define INPUTEVENTS_H
+
+#include <QEvent>
+#include <QPoint>
+#include <QPointF>
+
+class QWidget;
+
+void sendMouse(QWidget *target, QEvent::Type type, const QPointF &position, Qt::MouseButton button,
+               Qt::MouseButtons buttons);
+void sendWheel(QWidget *target, const QPointF &position, const QPoint &angleDelta,
+               Qt::MouseButtons buttons = Qt::NoButton);
+
+#endif // INPUTEVENTS_H
