@@ -24,12 +24,12 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Sample {
+struct Sample
+{
     double startupMs = 0;
     double cpuMsPerSecond = 0;
     long peakKb = 0;

@@ -15,8 +15,7 @@
 #include <string>
 #include <thread>
 
-namespace
-{
+namespace {
 
 constexpr auto waitLimit = std::chrono::seconds(20);
 constexpr auto pollInterval = std::chrono::milliseconds(50);

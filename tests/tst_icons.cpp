@@ -21,8 +21,7 @@
 int qInitResources_icons();
 int qCleanupResources_icons();
 
-namespace
-{
+namespace {
 
 const QStringList iconFiles = {"3d.svg",    "top.svg",    "front.svg",   "back.svg",    "left.svg",
                                "right.svg", "bottom.svg", "zoom_in.svg", "zoom_out.svg"};

@@ -17,8 +17,7 @@
 #include <map>
 #include <utility>
 
-namespace
-{
+namespace {
 
 constexpr QRgb black = 0x000000;
 constexpr QRgb white = 0xffffff;
@@ -35,7 +34,8 @@ public:
     using opengl::paintGL;
 };
 
-struct Point3 {
+struct Point3
+{
     double x;
     double y;
     double z;

@@ -13,8 +13,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 bool closeTo(double actual, double expected)
 {
