@@ -1,14 +1,13 @@
 // The view state as the viewport's resizes, wheel and drags leave it.
 #include "glformat.h"
+#include "inputevents.h"
 #include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
 #include "variables.h"
 
-#include <QMouseEvent>
 #include <QScopedPointer>
 #include <QSurfaceFormat>
-#include <QWheelEvent>
 #include <QtTest>
 
 #include <cmath>
@@ -25,23 +24,6 @@ bool closeTo(double actual, double expected)
                                                            .arg(QLatin1String(#actual))            \
                                                            .arg((actual), 0, 'g', 17)              \
                                                            .arg((expected), 0, 'g', 17)))
-
-void sendWheel(QWidget *widget, int steps)
-{
-    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
-    QWheelEvent wheel(centre, QPointF(widget->mapToGlobal(centre.toPoint())), QPoint(),
-                      QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                      false);
-    QCoreApplication::sendEvent(widget, &wheel);
-}
-
-void sendMouse(QWidget *widget, QEvent::Type type, QPoint position, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, position, widget->mapToGlobal(position), button, buttons,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &event);
-}
 
 void middleDrag(QWidget *widget, QPoint from, QPoint to)
 {
@@ -248,7 +230,8 @@ void tst_ViewState::resizeDiscardsZoomAndPan()
         middleDrag(view, centre, centre + panBy);
     }
     for (int step = 0; step < std::abs(wheelSteps); ++step) {
-        sendWheel(view, wheelSteps > 0 ? 1 : -1);
+        sendWheel(view, QPointF(view->width() / 2.0, view->height() / 2.0),
+                  QPoint(0, wheelSteps > 0 ? 120 : -120));
     }
 
     // Navigation moved the view, and kept its proportions while doing so.
