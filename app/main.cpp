@@ -1,14 +1,11 @@
-#include "glformat.h"
 #include "mainwindow.h"
+#include "startup.h"
 
 #include <QApplication>
-#include <QSurfaceFormat>
 
 int main(int argc, char *argv[])
 {
-    // The viewport's context is created from the default format, which must
-    // be set before the application object exists.
-    QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    prepareApplication();
 
     QApplication application(argc, argv);
     MainWindow window;

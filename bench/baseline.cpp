@@ -1,14 +1,13 @@
 // The baseline process: what any Qt program with a continuously repainted
 // GL viewport of this size costs, to compare the real program against.
 #include "clearwindow.h"
-#include "glformat.h"
+#include "startup.h"
 
 #include <QApplication>
-#include <QSurfaceFormat>
 
 int main(int argc, char *argv[])
 {
-    QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    prepareApplication();
     QApplication application(argc, argv);
     ClearWindow window;
     window.show();

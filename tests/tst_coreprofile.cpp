@@ -1,8 +1,9 @@
 // Given a core profile context, which has no immediate mode and no selection
 // mode, the viewport says so once instead of staying silently black.
-#include "glformat.h"
 #include "messagecapture.h"
 #include "opengl.h"
+#include "testmain.h"
+#include "viewportfixture.h"
 
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -13,6 +14,7 @@ class tst_CoreProfile : public QObject
     Q_OBJECT
 
 public:
+    // After the program's own preparation, so that this format wins.
     static void initMain()
     {
         // What a platform that cannot offer the compatibility profile hands over.
@@ -30,16 +32,17 @@ private slots:
 void tst_CoreProfile::warnsOnceAboutTheMissingCompatibilityProfile()
 {
     MessageCapture messages;
-    opengl viewport;
-    viewport.resize(400, 200);
-    viewport.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&viewport));
-    viewport.grabFramebuffer();
-    QVERIFY(viewport.context());
-    if (viewport.context()->format().profile() != QSurfaceFormat::CoreProfile) {
+    ViewportFixture fixture(ViewportFixture::Host::Alone, QSize(400, 200));
+    QVERIFY(fixture.show());
+    opengl *view = fixture.view();
+    QVERIFY(view->context());
+    if (view->context()->format().profile() != QSurfaceFormat::CoreProfile) {
         QSKIP("this platform gives no core profile context");
     }
-    QTest::qWait(50);
+    // Once means once however many frames follow.
+    for (int frame = 0; frame < 3; ++frame) {
+        QVERIFY(fixture.waitForFrame());
+    }
 
     const QStringList warnings = messages.allMessages().filter("core profile");
     QCOMPARE(warnings.size(), 1);
@@ -48,5 +51,5 @@ void tst_CoreProfile::warnsOnceAboutTheMissingCompatibilityProfile()
     QVERIFY(!warnings.first().contains('\n'));
 }
 
-QTEST_MAIN(tst_CoreProfile)
+QUELMAR_TEST_MAIN(tst_CoreProfile)
 #include "tst_coreprofile.moc"

@@ -1,9 +1,11 @@
 // The GL context the viewport asks for, and the warning it gives when the
 // one it gets cannot draw it.
+#include "glerrors.h"
 #include "glformat.h"
 #include "messagecapture.h"
 #include "opengl.h"
-#include "variables.h"
+#include "testmain.h"
+#include "viewportfixture.h"
 
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -14,12 +16,6 @@
 class tst_GlFormat : public QObject
 {
     Q_OBJECT
-
-public:
-    static void initMain()
-    {
-        QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
-    }
 
 private slots:
     void requestsDesktopCompatibilityWithDepth();
@@ -34,7 +30,8 @@ void tst_GlFormat::requestsDesktopCompatibilityWithDepth()
     QCOMPARE(format.renderableType(), QSurfaceFormat::OpenGL);
     QCOMPARE(format.profile(), QSurfaceFormat::CompatibilityProfile);
     QVERIFY(format.depthBufferSize() >= 16);
-    // The application object took it over as the default for every context.
+    // The program's own preparation, which the test main ran as main does,
+    // made it the default for every context.
     QCOMPARE(QSurfaceFormat::defaultFormat().profile(), QSurfaceFormat::CompatibilityProfile);
     QCOMPARE(QSurfaceFormat::defaultFormat().renderableType(), QSurfaceFormat::OpenGL);
 }
@@ -104,40 +101,37 @@ void tst_GlFormat::unsuitableContextReason()
 void tst_GlFormat::startsOnASuitableContextWithoutWarnings()
 {
     MessageCapture messages;
-    opengl view;
-    view.resize(400, 300);
+    ViewportFixture fixture(ViewportFixture::Host::Alone, QSize(400, 300));
+    opengl *view = fixture.view();
     // Mouse tracking comes with the context, in initializeGL.
-    QVERIFY(!view.hasMouseTracking());
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTRY_VERIFY(viewport[2] > 0); // the first frame has been drawn
+    QVERIFY(!view->hasMouseTracking());
+    QVERIFY(fixture.show());
 
-    QOpenGLContext *context = view.context();
+    QOpenGLContext *context = view->context();
     QVERIFY(context);
     QVERIFY(context->isValid());
-    QVERIFY(view.hasMouseTracking());
+    QVERIFY(view->hasMouseTracking());
     QVERIFY(!context->isOpenGLES());
     QVERIFY(context->format().profile() != QSurfaceFormat::CoreProfile);
     QVERIFY(context->format().depthBufferSize() > 0);
     QVERIFY(::unsuitableContextReason(context->format(), context->isOpenGLES()).isEmpty());
 
     // Selection mode, the pick's tool, is really there.
-    view.makeCurrent();
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    view->makeCurrent();
+    drainGlErrors();
     GLuint buffer[4] = {};
     glSelectBuffer(4, buffer);
     glRenderMode(GL_SELECT);
     GLint mode = 0;
     glGetIntegerv(GL_RENDER_MODE, &mode);
     glRenderMode(GL_RENDER);
-    const GLenum error = glGetError();
-    view.doneCurrent();
+    const QStringList errors = drainGlErrors();
+    view->doneCurrent();
     QCOMPARE(mode, GLint(GL_SELECT));
-    QCOMPARE(error, GLenum(GL_NO_ERROR));
+    QCOMPARE(errors, QStringList());
 
     QVERIFY2(messages.allMessages().isEmpty(), qPrintable(messages.allMessages().join('\n')));
 }
 
-QTEST_MAIN(tst_GlFormat)
+QUELMAR_TEST_MAIN(tst_GlFormat)
 #include "tst_glformat.moc"
