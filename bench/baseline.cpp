@@ -1,13 +1,14 @@
 // The baseline process: what any Qt program with a continuously repainted
 // GL viewport of this size costs, to compare the real program against.
 #include "clearwindow.h"
-#include "startup.h"
+#include "glformat.h"
 
 #include <QApplication>
+#include <QSurfaceFormat>
 
 int main(int argc, char *argv[])
 {
-    prepareApplication();
+    setApplicationSurfaceDefaults();
     QApplication application(argc, argv);
     ClearWindow window;
     window.show();

@@ -13,18 +13,6 @@ class tst_CoreProfile : public QObject
 {
     Q_OBJECT
 
-public:
-    // After the program's own preparation, so that this format wins.
-    static void initMain()
-    {
-        // What a platform that cannot offer the compatibility profile hands over.
-        QSurfaceFormat format;
-        format.setRenderableType(QSurfaceFormat::OpenGL);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        format.setVersion(3, 3);
-        QSurfaceFormat::setDefaultFormat(format);
-    }
-
 private slots:
     void warnsOnceAboutTheMissingCompatibilityProfile();
 };
@@ -33,8 +21,13 @@ void tst_CoreProfile::warnsOnceAboutTheMissingCompatibilityProfile()
 {
     MessageCapture messages;
     ViewportFixture fixture(ViewportFixture::Host::Alone, QSize(400, 200));
-    QVERIFY(fixture.show());
     opengl *view = fixture.view();
+    // What a platform that cannot offer the compatibility profile hands over.
+    QSurfaceFormat format = view->format();
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setVersion(3, 3);
+    view->setFormat(format);
+    QVERIFY(fixture.show());
     QVERIFY(view->context());
     if (view->context()->format().profile() != QSurfaceFormat::CoreProfile) {
         QSKIP("this platform gives no core profile context");

@@ -2,6 +2,7 @@
 // one it gets cannot draw it.
 #include "glerrors.h"
 #include "glformat.h"
+#include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
 #include "testmain.h"
@@ -9,6 +10,7 @@
 
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QWindow>
 #include <QtTest>
 
 #include <GL/gl.h>
@@ -19,6 +21,7 @@ class tst_GlFormat : public QObject
 
 private slots:
     void requestsDesktopCompatibilityWithDepth();
+    void programGetsTheViewportsContext();
     void unsuitableContextReason_data();
     void unsuitableContextReason();
     void startsOnASuitableContextWithoutWarnings();
@@ -30,10 +33,36 @@ void tst_GlFormat::requestsDesktopCompatibilityWithDepth()
     QCOMPARE(format.renderableType(), QSurfaceFormat::OpenGL);
     QCOMPARE(format.profile(), QSurfaceFormat::CompatibilityProfile);
     QVERIFY(format.depthBufferSize() >= 16);
-    // The program's own preparation, which the test main ran as main does,
-    // made it the default for every context.
-    QCOMPARE(QSurfaceFormat::defaultFormat().profile(), QSurfaceFormat::CompatibilityProfile);
-    QCOMPARE(QSurfaceFormat::defaultFormat().renderableType(), QSurfaceFormat::OpenGL);
+    // The viewport asks for it itself; no other window inherits it.
+    opengl view;
+    QCOMPARE(view.format(), format);
+    const QSurfaceFormat other = QSurfaceFormat::defaultFormat();
+    QVERIFY(other.profile() != QSurfaceFormat::CompatibilityProfile);
+    QVERIFY(other.depthBufferSize() <= 0);
+}
+
+void tst_GlFormat::programGetsTheViewportsContext()
+{
+    // Only what the program's own code asks for: the defaults and the viewport.
+    MessageCapture messages;
+    ViewportFixture fixture(ViewportFixture::Host::InMainWindow);
+    QVERIFY(fixture.show());
+    MainWindow &window = *fixture.window();
+    opengl *view = fixture.view();
+
+    const QSurfaceFormat format = view->context()->format();
+    QVERIFY(!view->context()->isOpenGLES());
+    QCOMPARE(format.profile(), QSurfaceFormat::CompatibilityProfile);
+    QVERIFY(format.depthBufferSize() >= 16);
+    QVERIFY(format.redBufferSize() >= 8);
+    QVERIFY(format.greenBufferSize() >= 8);
+    QVERIFY(format.blueBufferSize() >= 8);
+
+    // The window around it only composites the viewport's frame.
+    const QSurfaceFormat windowFormat = window.windowHandle()->format();
+    QVERIFY(windowFormat.depthBufferSize() <= 0);
+    QVERIFY(windowFormat.profile() != QSurfaceFormat::CompatibilityProfile);
+    QVERIFY2(messages.allMessages().isEmpty(), qPrintable(messages.allMessages().join('\n')));
 }
 
 void tst_GlFormat::unsuitableContextReason_data()

@@ -1,9 +1,9 @@
-// The main function of every in-process test: the process is prepared as the
-// program's own main prepares it, then the test class runs.
+// The main function of every in-process test: the process is prepared with
+// the very call the program's own main makes, then the test class runs.
 #ifndef TESTMAIN_H
 #define TESTMAIN_H
 
-#include "startup.h"
+#include "glformat.h"
 
 #include <QApplication>
 #include <QTest>
@@ -27,7 +27,7 @@ struct HasInitMain<T, std::void_t<decltype(T::initMain())>> : std::true_type
 template <typename TestClass>
 int run(int argc, char *argv[])
 {
-    prepareApplication();
+    setApplicationSurfaceDefaults();
     if constexpr (HasInitMain<TestClass>::value) {
         TestClass::initMain();
     }
