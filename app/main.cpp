@@ -1,11 +1,11 @@
-#include "glformat.h"
 #include "mainwindow.h"
+#include "startup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    setApplicationSurfaceDefaults();
+    prepareApplication();
 
     QApplication application(argc, argv);
     MainWindow window;

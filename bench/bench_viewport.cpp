@@ -4,11 +4,11 @@
 // Prints medians; it never fails on a figure.
 #include "clearviewport.h"
 #include "clearwindow.h"
-#include "glformat.h"
 #include "glwidgetaccess.h"
 #include "inputevents.h"
 #include "mainwindow.h"
 #include "opengl.h"
+#include "startup.h"
 #include "stdoutcapture.h"
 #include "viewportfixture.h"
 
@@ -108,7 +108,7 @@ struct NavigationCase
 
 int main(int argc, char *argv[])
 {
-    setApplicationSurfaceDefaults();
+    prepareApplication();
     QApplication application(argc, argv);
 
     ViewportFixture fixture(ViewportFixture::Host::InMainWindow);

@@ -3,7 +3,7 @@
 #ifndef TESTMAIN_H
 #define TESTMAIN_H
 
-#include "glformat.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QTest>
@@ -27,7 +27,7 @@ struct HasInitMain<T, std::void_t<decltype(T::initMain())>> : std::true_type
 template <typename TestClass>
 int run(int argc, char *argv[])
 {
-    setApplicationSurfaceDefaults();
+    prepareApplication();
     if constexpr (HasInitMain<TestClass>::value) {
         TestClass::initMain();
     }
