@@ -39,7 +39,7 @@ void tst_Console::countLineArrivesWhileProgramRuns()
     program.start();
     QVERIFY(program.waitForStarted());
 
-    const QRect window = mainWindowOf(program.processId());
+    const QRect window = windowGeometry(mainWindowOf(program.processId()));
     QVERIFY2(window.isValid(), "the main window did not show");
 
     // Well inside the viewport, in the empty lower left quarter of the view.
