@@ -31,7 +31,8 @@ protected:
     void paintGL() override;
 
 private:
-    void pick(QPoint position);
+    // A selection pass around a position in the widget's device pixels.
+    void pick(QPoint devicePosition);
     void printHitRecords(GLint hits) const;
 
     std::vector<GLuint> selectionBuffer;
