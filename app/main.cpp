@@ -2,13 +2,16 @@
 #include "mainwindow.h"
 
 #include <QApplication>
-#include <QSurfaceFormat>
+
+#include <csignal>
 
 int main(int argc, char *argv[])
 {
-    // The viewport's context is created from the default format, which must
-    // be set before the application object exists.
-    QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    setApplicationSurfaceDefaults();
+
+    // The console is a side channel: once its reader has gone, writes to it
+    // fail and are dropped instead of killing the program with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
 
     QApplication application(argc, argv);
     MainWindow window;

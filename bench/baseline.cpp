@@ -8,7 +8,7 @@
 
 int main(int argc, char *argv[])
 {
-    QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    setApplicationSurfaceDefaults();
     QApplication application(argc, argv);
     ClearWindow window;
     window.show();

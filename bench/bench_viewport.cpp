@@ -144,7 +144,7 @@ struct NavigationCase
 
 int main(int argc, char *argv[])
 {
-    QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    setApplicationSurfaceDefaults();
     QApplication application(argc, argv);
 
     MainWindow window;

@@ -1,12 +1,16 @@
 #include "clearviewport.h"
 
+#include "glformat.h"
+
 #include <QTimer>
 
 #include <GL/gl.h>
 
 ClearViewport::ClearViewport(QWidget *parent) : QOpenGLWidget(parent)
 {
-    // The same continuous repaint as the real viewport.
+    // The same surface and the same continuous repaint as the real viewport.
+    setFormat(viewportSurfaceFormat());
+    setTextureFormat(viewportTextureFormat());
     auto *repaintTimer = new QTimer(this);
     connect(repaintTimer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
     repaintTimer->start(10);

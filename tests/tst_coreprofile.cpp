@@ -15,12 +15,7 @@ class tst_CoreProfile : public QObject
 public:
     static void initMain()
     {
-        // What a platform that cannot offer the compatibility profile hands over.
-        QSurfaceFormat format;
-        format.setRenderableType(QSurfaceFormat::OpenGL);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        format.setVersion(3, 3);
-        QSurfaceFormat::setDefaultFormat(format);
+        setApplicationSurfaceDefaults();
     }
 
 private slots:
@@ -31,6 +26,11 @@ void tst_CoreProfile::warnsOnceAboutTheMissingCompatibilityProfile()
 {
     MessageCapture messages;
     opengl viewport;
+    // What a platform that cannot offer the compatibility profile hands over.
+    QSurfaceFormat format = viewport.format();
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setVersion(3, 3);
+    viewport.setFormat(format);
     viewport.resize(400, 200);
     viewport.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewport));

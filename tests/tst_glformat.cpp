@@ -1,12 +1,15 @@
 // The GL context the viewport asks for, and the warning it gives when the
 // one it gets cannot draw it.
 #include "glformat.h"
+#include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
+#include "shownwindow.h"
 #include "variables.h"
 
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QWindow>
 #include <QtTest>
 
 #include <GL/gl.h>
@@ -18,11 +21,12 @@ class tst_GlFormat : public QObject
 public:
     static void initMain()
     {
-        QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+        setApplicationSurfaceDefaults();
     }
 
 private slots:
     void requestsDesktopCompatibilityWithDepth();
+    void programGetsTheViewportsContext();
     void unsuitableContextReason_data();
     void unsuitableContextReason();
     void startsOnASuitableContextWithoutWarnings();
@@ -34,9 +38,35 @@ void tst_GlFormat::requestsDesktopCompatibilityWithDepth()
     QCOMPARE(format.renderableType(), QSurfaceFormat::OpenGL);
     QCOMPARE(format.profile(), QSurfaceFormat::CompatibilityProfile);
     QVERIFY(format.depthBufferSize() >= 16);
-    // The application object took it over as the default for every context.
-    QCOMPARE(QSurfaceFormat::defaultFormat().profile(), QSurfaceFormat::CompatibilityProfile);
-    QCOMPARE(QSurfaceFormat::defaultFormat().renderableType(), QSurfaceFormat::OpenGL);
+    // The viewport asks for it itself; no other window inherits it.
+    opengl view;
+    QCOMPARE(view.format(), format);
+    const QSurfaceFormat other = QSurfaceFormat::defaultFormat();
+    QVERIFY(other.profile() != QSurfaceFormat::CompatibilityProfile);
+    QVERIFY(other.depthBufferSize() <= 0);
+}
+
+void tst_GlFormat::programGetsTheViewportsContext()
+{
+    // Only what the program's own code asks for: the defaults and the viewport.
+    MessageCapture messages;
+    MainWindow window;
+    opengl *view = showUntilFirstFrame(window);
+    QVERIFY(view);
+
+    const QSurfaceFormat format = view->context()->format();
+    QVERIFY(!view->context()->isOpenGLES());
+    QCOMPARE(format.profile(), QSurfaceFormat::CompatibilityProfile);
+    QVERIFY(format.depthBufferSize() >= 16);
+    QVERIFY(format.redBufferSize() >= 8);
+    QVERIFY(format.greenBufferSize() >= 8);
+    QVERIFY(format.blueBufferSize() >= 8);
+
+    // The window around it only composites the viewport's frame.
+    const QSurfaceFormat windowFormat = window.windowHandle()->format();
+    QVERIFY(windowFormat.depthBufferSize() <= 0);
+    QVERIFY(windowFormat.profile() != QSurfaceFormat::CompatibilityProfile);
+    QVERIFY2(messages.allMessages().isEmpty(), qPrintable(messages.allMessages().join('\n')));
 }
 
 void tst_GlFormat::unsuitableContextReason_data()

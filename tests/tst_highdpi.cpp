@@ -35,7 +35,7 @@ private:
 
 void tst_HighDpi::initMain()
 {
-    QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    setApplicationSurfaceDefaults();
     setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
 }
 

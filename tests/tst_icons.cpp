@@ -89,7 +89,7 @@ public:
     static void initMain()
     {
         collectionPresentAtStart = QFile::exists(QStringLiteral(":/icons/3d.svg"));
-        QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+        setApplicationSurfaceDefaults();
     }
 
 private slots:

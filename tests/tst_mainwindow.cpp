@@ -60,7 +60,7 @@ class tst_MainWindow : public QObject
 public:
     static void initMain()
     {
-        QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+        setApplicationSurfaceDefaults();
     }
 
 private slots:

@@ -47,7 +47,7 @@ private:
 
 void tst_Navigation::initMain()
 {
-    QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    setApplicationSurfaceDefaults();
 }
 
 void tst_Navigation::initTestCase()

@@ -117,7 +117,7 @@ private:
 
 void tst_NavigationProperty::initMain()
 {
-    QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    setApplicationSurfaceDefaults();
 }
 
 void tst_NavigationProperty::initTestCase()

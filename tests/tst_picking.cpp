@@ -69,7 +69,7 @@ private:
 
 void tst_Picking::initMain()
 {
-    QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    setApplicationSurfaceDefaults();
     // Block-buffered as on a pipe, even when run from a terminal.
     setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
 }

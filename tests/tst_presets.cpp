@@ -112,7 +112,7 @@ public:
     static void initMain()
     {
         rotationsAtStart = rotations();
-        QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+        setApplicationSurfaceDefaults();
     }
 
 private slots:

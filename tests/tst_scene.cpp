@@ -168,7 +168,7 @@ class tst_Scene : public QObject
 public:
     static void initMain()
     {
-        QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+        setApplicationSurfaceDefaults();
     }
 
 private slots:

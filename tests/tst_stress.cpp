@@ -93,7 +93,7 @@ class StressTest : public QObject
 public:
     static void initMain()
     {
-        QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+        setApplicationSurfaceDefaults();
     }
 
 private slots:

@@ -52,7 +52,7 @@ class tst_ViewState : public QObject
 public:
     static void initMain()
     {
-        QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+        setApplicationSurfaceDefaults();
     }
 
 private slots:

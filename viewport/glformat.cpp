@@ -1,12 +1,38 @@
 #include "glformat.h"
 
-QSurfaceFormat viewportSurfaceFormat()
+namespace {
+
+// Left unsized, EGL may pick 5/6/5 colour, or a channel of alpha that a
+// compositor blends with whatever lies behind the window.
+QSurfaceFormat opaqueFullColourFormat()
 {
     QSurfaceFormat format;
+    format.setRedBufferSize(8);
+    format.setGreenBufferSize(8);
+    format.setBlueBufferSize(8);
+    format.setAlphaBufferSize(0);
+    return format;
+}
+
+} // namespace
+
+QSurfaceFormat viewportSurfaceFormat()
+{
+    QSurfaceFormat format = opaqueFullColourFormat();
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     format.setDepthBufferSize(24);
     return format;
+}
+
+GLenum viewportTextureFormat()
+{
+    return GL_RGB8;
+}
+
+void setApplicationSurfaceDefaults()
+{
+    QSurfaceFormat::setDefaultFormat(opaqueFullColourFormat());
 }
 
 QString unsuitableContextReason(const QSurfaceFormat &format, bool isOpenGLES)

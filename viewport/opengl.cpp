@@ -95,6 +95,9 @@ void drawSquare(double left, double bottom)
 
 opengl::opengl(QWidget *parent) : QOpenGLWidget(parent), selectionBuffer(selectionBufferWords, 0)
 {
+    // Only the viewport pays for the depth buffer and the compatibility profile.
+    setFormat(viewportSurfaceFormat());
+    setTextureFormat(viewportTextureFormat());
     auto *repaintTimer = new QTimer(this);
     connect(repaintTimer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
     repaintTimer->start(repaintIntervalMs);

@@ -1,0 +1,83 @@
+#include "xdotool.h"
+
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+
+QString xdotoolUnavailableReason()
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("wayland"))) {
+        return QStringLiteral("xdotool drives X windows, and this runs under Wayland");
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        return QStringLiteral("xdotool is not installed");
+    }
+    return QString();
+}
+
+QByteArray xdotool(const QStringList &arguments, bool *ok)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    *ok = tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit &&
+          tool.exitCode() == 0;
+    if (tool.state() != QProcess::NotRunning) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    return tool.readAllStandardOutput();
+}
+
+QList<QByteArray> visibleWindowsOf(qint64 pid)
+{
+    bool ok = false;
+    const QByteArray found = xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid",
+                                      QString::number(pid), "--name", ""},
+                                     &ok)
+                                 .trimmed();
+    return ok && !found.isEmpty() ? found.split('\n') : QList<QByteArray>();
+}
+
+QRect windowGeometry(const QByteArray &window)
+{
+    bool ok = false;
+    const QByteArray geometry =
+        xdotool({"getwindowgeometry", "--shell", QString::fromLatin1(window)}, &ok);
+    if (!ok) {
+        return QRect();
+    }
+    QHash<QByteArray, int> values;
+    for (const QByteArray &line : geometry.split('\n')) {
+        const int equals = line.indexOf('=');
+        if (equals > 0) {
+            values.insert(line.left(equals), line.mid(equals + 1).toInt());
+        }
+    }
+    return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"),
+                 values.value("HEIGHT"));
+}
+
+QRect mainWindowOf(qint64 pid)
+{
+    bool ok = false;
+    // Only this process's window: another run may show the same title.
+    const QList<QByteArray> windows =
+        xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid", QString::number(pid),
+                 "--name", "^Quelmar Cad Cam$"},
+                &ok)
+            .trimmed()
+            .split('\n');
+    if (!ok || windows.isEmpty()) {
+        return QRect();
+    }
+    return windowGeometry(windows.last());
+}
+
+bool clickAt(const QPoint &position, int button)
+{
+    bool ok = false;
+    xdotool({"mousemove", QString::number(position.x()), QString::number(position.y()), "click",
+             QString::number(button)},
+            &ok);
+    return ok;
+}
