@@ -12,7 +12,6 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSignalSpy>
-#include <QSurfaceFormat>
 #include <QTest>
 
 #include <GL/gl.h>
@@ -158,7 +157,7 @@ private:
 
 void tst_SelectionWarmUp::initMain()
 {
-    QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
+    setApplicationSurfaceDefaults();
     // Block-buffered as on a pipe, even when run from a terminal.
     setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
 }
