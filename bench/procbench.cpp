@@ -46,7 +46,7 @@ struct Options
     int rounds = 5;
     double seconds = 5;
     std::string size;
-    int clicks = 6;
+    int clicks = 4;
     double clickDelayMs = 1000;
 };
 
