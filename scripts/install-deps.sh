@@ -11,7 +11,7 @@ packages=(build-essential cmake qtbase5-dev qtbase5-dev-tools libqt5svg5 libglu1
 if [ "$purpose" = test ]; then
     packages+=(libqt5svg5-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev libxdamage-dev librapidcheck-dev
                libbenchmark-dev desktop-file-utils appstream dpkg-dev file time x11-apps
-               netpbm libxml2-utils)
+               netpbm libxml2-utils lintian devscripts man-db)
 fi
 
 missing=()

@@ -88,7 +88,7 @@ void tst_ConsoleReader::programOutlivesItsReader()
     program->start(QStringLiteral(QUELMAR_EXECUTABLE), QStringList());
     QVERIFY2(program->waitForStarted(), qPrintable(program->errorString()));
 
-    const QRect window = mainWindowOf(program->processId());
+    const QRect window = windowGeometry(mainWindowOf(program->processId()));
     QVERIFY2(window.isValid(), "the main window did not show");
     // On the right edge of square 2 in the top view at the reset zoom, far
     // enough from its ends for any tool bar height; and empty space below.

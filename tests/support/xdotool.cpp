@@ -31,11 +31,24 @@ QByteArray xdotool(const QStringList &arguments, bool *ok)
 QList<QByteArray> visibleWindowsOf(qint64 pid)
 {
     bool ok = false;
-    const QByteArray found = xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid",
-                                      QString::number(pid), "--name", ""},
-                                     &ok)
-                                 .trimmed();
-    return ok && !found.isEmpty() ? found.split('\n') : QList<QByteArray>();
+    const QByteArray found =
+        xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", ""},
+                &ok)
+            .trimmed();
+    return found.isEmpty() ? QList<QByteArray>() : found.split('\n');
+}
+
+QByteArray mainWindowOf(qint64 pid)
+{
+    bool ok = false;
+    // Only this process's window: another run may show the same title.
+    const QList<QByteArray> windows =
+        xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid", QString::number(pid),
+                 "--name", "^Quelmar Cad Cam$"},
+                &ok)
+            .trimmed()
+            .split('\n');
+    return ok ? windows.last() : QByteArray();
 }
 
 QRect windowGeometry(const QByteArray &window)
@@ -55,22 +68,6 @@ QRect windowGeometry(const QByteArray &window)
     }
     return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"),
                  values.value("HEIGHT"));
-}
-
-QRect mainWindowOf(qint64 pid)
-{
-    bool ok = false;
-    // Only this process's window: another run may show the same title.
-    const QList<QByteArray> windows =
-        xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid", QString::number(pid),
-                 "--name", "^Quelmar Cad Cam$"},
-                &ok)
-            .trimmed()
-            .split('\n');
-    if (!ok || windows.isEmpty()) {
-        return QRect();
-    }
-    return windowGeometry(windows.last());
 }
 
 bool clickAt(const QPoint &position, int button)

@@ -15,14 +15,15 @@ QString xdotoolUnavailableReason();
 // Runs one xdotool command and returns its standard output.
 QByteArray xdotool(const QStringList &arguments, bool *ok);
 
-// The mapped windows of one process, waiting until there is at least one.
+// The mapped windows of one process, its main window and pop-ups alike.
 QList<QByteArray> visibleWindowsOf(qint64 pid);
+
+// The process's main window titled "Quelmar Cad Cam", waiting until it is
+// mapped, or an empty id.
+QByteArray mainWindowOf(qint64 pid);
 
 // The screen geometry of a window, or an empty rectangle.
 QRect windowGeometry(const QByteArray &window);
-
-// The geometry of the process's main window titled "Quelmar Cad Cam".
-QRect mainWindowOf(qint64 pid);
 
 // Moves the pointer to a screen position and clicks an X button there
 // (1 left, 2 middle, 3 right, 4 and 5 the wheel away from and towards the user).
