@@ -16,5 +16,9 @@ run_suite() {
         ctest --test-dir "$build_dir" --output-on-failure --timeout 600
 }
 
-run_suite build-tests -DQUELMAR_BENCHMARKS=ON
+# Formatting and shell scripts: seconds, before minutes of building.
+scripts/lint.sh
+
+# The normal build treats compiler warnings as errors.
+run_suite build-tests -DQUELMAR_BENCHMARKS=ON -DQUELMAR_WERROR=ON
 run_suite build-sanitize -DQUELMAR_SANITIZE=ON

@@ -115,7 +115,7 @@ done
 # Every dependency resolves from the configured archives, as on a machine
 # with nothing installed yet (an empty dpkg status). Without package lists
 # apt knows no archive at all, and there is nothing to resolve against.
-if [ -n "$(apt-cache policy libc6 | sed -n 's/^ *Candidate: //p' | grep -vx '(none)')" ]; then
+if apt-cache policy libc6 | sed -n 's/^ *Candidate: //p' | grep -qvx '(none)'; then
     if ! resolve="$(apt-get install -s -o Dir::State::status=/dev/null "$deb" 2>&1)"; then
         fail "apt-get install -s cannot resolve the package:"$'\n'"$resolve"
     elif ! grep -q '^Inst quelmar-cad-cam ' <<<"$resolve"; then
