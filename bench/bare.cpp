@@ -2,13 +2,13 @@
 // viewport that only clears, to tell the scene's and the pick's cost from
 // what the window itself costs.
 #include "barewindow.h"
-#include "glformat.h"
+#include "startup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    setApplicationSurfaceDefaults();
+    prepareApplication();
     QApplication application(argc, argv);
     BareWindow window;
     window.show();

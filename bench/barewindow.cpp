@@ -12,6 +12,9 @@ BareWindow::BareWindow(QWidget *parent) : ClearWindow(parent)
 
     auto *menus = new QMenuBar(this);
     menus->setGeometry(0, 0, 1515, 20);
+    // As the form holds it: an empty menu bar would shrink to nothing and
+    // leave the viewport taller than the program's.
+    menus->setMinimumSize(0, 20);
     setMenuBar(menus);
 
     auto *tools = new QToolBar(this);

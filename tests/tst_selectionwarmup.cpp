@@ -1,17 +1,16 @@
 // The selection pass the viewport runs once its first frame is on screen,
 // so that the first click does not wait for the driver: it must run after
 // that frame, once, and leave nothing a user or a caller could notice.
-#include "glformat.h"
 #include "inputevents.h"
-#include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
 #include "stdoutcapture.h"
+#include "testmain.h"
+#include "viewportfixture.h"
 #include "viewstate.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <GL/gl.h>
@@ -152,12 +151,11 @@ private:
         const std::function<void(opengl *)> &afterWarmUp,
         const std::function<void(opengl *)> &beforeWarmUp = [](opengl *) {});
 
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ViewportFixture> fixture;
 };
 
 void tst_SelectionWarmUp::initMain()
 {
-    setApplicationSurfaceDefaults();
     // Block-buffered as on a pipe, even when run from a terminal.
     setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
 }
@@ -169,7 +167,7 @@ void tst_SelectionWarmUp::init()
 
 void tst_SelectionWarmUp::cleanup()
 {
-    window.reset();
+    fixture.reset();
 }
 
 void tst_SelectionWarmUp::showWindow(const std::function<void(opengl *)> &atFirstFrame,
@@ -177,8 +175,9 @@ void tst_SelectionWarmUp::showWindow(const std::function<void(opengl *)> &atFirs
                                      const std::function<void(opengl *)> &beforeWarmUp)
 {
     std::unique_ptr<Urgent> urgent;
-    window = std::make_unique<MainWindow>();
-    auto *view = window->findChild<opengl *>(QStringLiteral("openGLWidget"));
+    // A new viewport each time: the pass runs once in a viewport's life.
+    fixture = std::make_unique<ViewportFixture>(ViewportFixture::Host::InMainWindow);
+    opengl *const view = fixture->view();
     QVERIFY(view != nullptr);
 
     bool checked = false;
@@ -196,7 +195,7 @@ void tst_SelectionWarmUp::showWindow(const std::function<void(opengl *)> &atFirs
             },
             Qt::QueuedConnection);
     });
-    window->show();
+    QVERIFY(fixture->show());
     QVERIFY(QTest::qWaitFor([&] { return checked; }, 10000));
 }
 
@@ -214,9 +213,9 @@ void tst_SelectionWarmUp::runsOnceAfterFirstFramePresented()
     QCOMPARE(passesAfterWarmUp, std::size_t(1));
     QCOMPARE(selectionPasses.front(), viewContext);
 
-    auto *view = window->findChild<opengl *>(QStringLiteral("openGLWidget"));
-    QSignalSpy frames(view, &QOpenGLWidget::frameSwapped);
-    QVERIFY(QTest::qWaitFor([&] { return frames.count() >= 5; }, 10000));
+    for (int frame = 0; frame < 5; ++frame) {
+        QVERIFY(fixture->waitForFrame());
+    }
     QCOMPARE(selectionPasses.size(), std::size_t(1));
 }
 
@@ -235,8 +234,8 @@ void tst_SelectionWarmUp::leavesStateAsFound()
 {
     GlState glBefore;
     GlState glAfter;
-    QVector<QPair<const char *, double>> viewBefore;
-    QVector<QPair<const char *, double>> viewAfter;
+    ViewState viewBefore;
+    ViewState viewAfter;
     QOffscreenSurface callerSurface;
     callerSurface.create();
     QOpenGLContext callerContext;
@@ -270,7 +269,7 @@ void tst_SelectionWarmUp::leavesStateAsFound()
     QCOMPARE(glBefore.matrixMode, GLint(GL_PROJECTION));
     QVERIFY(!glBefore.pixels.isNull());
     QVERIFY(glAfter == glBefore);
-    QVERIFY(viewAfter == viewBefore);
+    QCOMPARE(viewStateChanges(viewBefore, viewAfter), QStringList());
     callerContext.doneCurrent();
 }
 
@@ -289,5 +288,5 @@ void tst_SelectionWarmUp::clickBeforeWarmUpMakesItNeedless()
     QCOMPARE(selectionPasses.size(), std::size_t(1));
 }
 
-QTEST_MAIN(tst_SelectionWarmUp)
+QUELMAR_TEST_MAIN(tst_SelectionWarmUp)
 #include "tst_selectionwarmup.moc"
