@@ -3,18 +3,16 @@
 // enter through the window as the platform delivers them, so the viewport
 // sees what Qt makes of a device position; the pick box must be centred on
 // that device pixel, as the user sees the drawing on screen.
-#include "glformat.h"
 #include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
-#include "shownwindow.h"
 #include "stdoutcapture.h"
+#include "testmain.h"
 #include "variables.h"
+#include "viewportfixture.h"
 #include "windowclick.h"
 
-#include <QGuiApplication>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -23,9 +21,6 @@
 class tst_PickCentre : public QObject
 {
     Q_OBJECT
-
-public:
-    static void initMain();
 
 private slots:
     void initTestCase();
@@ -37,23 +32,20 @@ private:
     QImage windowOnScreen();
     double placeEdge(bool vertical, double devicePixel);
 
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ViewportFixture> fixture;
+    MainWindow *window = nullptr;
     opengl *view = nullptr;
     double ratio = 1;
 };
 
-void tst_PickCentre::initMain()
-{
-    setApplicationSurfaceDefaults();
-}
-
 void tst_PickCentre::initTestCase()
 {
-    window = std::make_unique<MainWindow>();
+    fixture = std::make_unique<ViewportFixture>(ViewportFixture::Host::InMainWindow);
+    window = fixture->window();
+    view = fixture->view();
     // Fits a 1920 x 1200 screen at a ratio of 3.
     window->resize(600, 380);
-    view = showUntilFirstFrame(*window);
-    QVERIFY(view);
+    QVERIFY(fixture->show());
     ratio = view->devicePixelRatioF();
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
         QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
@@ -63,8 +55,7 @@ void tst_PickCentre::initTestCase()
 bool tst_PickCentre::waitForFrames()
 {
     // The second frame was composed after the first had been shown.
-    QSignalSpy frames(view, &QOpenGLWidget::frameSwapped);
-    return QTest::qWaitFor([&] { return frames.count() >= 2; });
+    return fixture->waitForFrame() && fixture->waitForFrame();
 }
 
 // What the X server shows of the window, in its device pixels.
@@ -132,14 +123,7 @@ void tst_PickCentre::boxIsCentredOnTheCursor()
     QFETCH(double, beyondBox);
     QFETCH(bool, hit);
 
-    zoom_cad = 500;
-    zoom_cad_left = 500;
-    zoom_cad_right = 500;
-    zoom_cad_top = 500 / screen_pixel_ratio;
-    zoom_cad_bottom = 500 / screen_pixel_ratio;
-    gl_rotate_x = 0;
-    gl_rotate_y = 0;
-    gl_rotate_z = 0;
+    fixture->resetView();
 
     // A whole device pixel position draws the 2-pixel line on exactly the
     // two pixels beside it: find them on screen, where the user sees them.
@@ -153,12 +137,12 @@ void tst_PickCentre::boxIsCentredOnTheCursor()
     // Along the middle of the edge: 50 units from its ends, so 50 * perUnit
     // device pixels of slack for the search.
     const QPoint viewportCentre =
-        (QPointF(view->mapTo(window.get(), view->rect().center())) * ratio).toPoint();
+        (QPointF(view->mapTo(window, view->rect().center())) * ratio).toPoint();
     const int across = vertical ? viewportCentre.y() - qRound(50 * perUnit)
                                 : viewportCentre.x() + qRound(50 * perUnit);
     // The image's place in the window, near enough to tell square 2's edge
     // from the other lines, 50 units and more away.
-    const QPoint imageOrigin = (QPointF(view->mapTo(window.get(), QPoint(0, 0))) * ratio).toPoint();
+    const QPoint imageOrigin = (QPointF(view->mapTo(window, QPoint(0, 0))) * ratio).toPoint();
     const int expected = nominal + (vertical ? imageOrigin.x() : imageOrigin.y());
     const int reach = qRound(20 * perUnit);
     QList<int> white;
@@ -186,5 +170,5 @@ void tst_PickCentre::boxIsCentredOnTheCursor()
     QCOMPARE(messages.debugMessages().contains(QStringLiteral(" ID    :  2")), hit);
 }
 
-QTEST_MAIN(tst_PickCentre)
+QUELMAR_TEST_MAIN(tst_PickCentre)
 #include "tst_pickcentre.moc"
