@@ -91,6 +91,19 @@ void drawSquare(double left, double bottom)
     glEnd();
 }
 
+// The cursor in the widget's device pixels, y downwards. Qt hands widgets
+// whole logical pixels and keeps the fraction only in windowPos(), and it
+// draws the GL image at the widget's offset in the window rounded to device
+// pixels; at a ratio that is not whole both shift the cursor off its pixel.
+QPoint devicePixelUnderCursor(const QWidget *widget, const QMouseEvent *event)
+{
+    const double ratio = widget->devicePixelRatioF();
+    const QPointF offset = widget->mapTo(widget->window(), QPoint(0, 0));
+    const QPointF fraction = event->windowPos() - event->windowPos().toPoint();
+    const QPointF inWindow = offset + event->pos() + fraction;
+    return (inWindow * ratio).toPoint() - (offset * ratio).toPoint();
+}
+
 } // namespace
 
 opengl::opengl(QWidget *parent) : QOpenGLWidget(parent), selectionBuffer(selectionBufferWords, 0)
@@ -101,6 +114,13 @@ opengl::opengl(QWidget *parent) : QOpenGLWidget(parent), selectionBuffer(selecti
     auto *repaintTimer = new QTimer(this);
     connect(repaintTimer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
     repaintTimer->start(repaintIntervalMs);
+
+    // The driver builds its selection-mode path on first use, which would
+    // stall the first click by tens of milliseconds. Queued, so the frame
+    // reaches the screen before the warm-up runs.
+    warmUpAfterFrame = connect(
+        this, &QOpenGLWidget::frameSwapped, this, [this] { warmUpSelection(); },
+        Qt::QueuedConnection);
 }
 
 opengl::~opengl() = default;
@@ -247,7 +267,7 @@ void opengl::mouseMoveEvent(QMouseEvent *event)
 void opengl::mousePressEvent(QMouseEvent *event)
 {
     if (event->buttons() == Qt::LeftButton) {
-        pick(event->pos());
+        pick(devicePixelUnderCursor(this, event));
     }
     if (event->buttons() == Qt::MiddleButton) {
         snapshot_cad_mousepos_x = mouse_cad_pos_x;
@@ -296,7 +316,7 @@ void opengl::wheelEvent(QWheelEvent *event)
     qDebug() << "zoom_cad : " << zoom_cad;
 }
 
-void opengl::pick(QPoint position)
+void opengl::pick(QPoint devicePosition)
 {
     // Before the first frame there is no context to select with, and a
     // viewport without area has nothing under the cursor.
@@ -304,6 +324,20 @@ void opengl::pick(QPoint position)
         return;
     }
     makeCurrent();
+    const GLint hits = selectionPass(devicePosition);
+
+    printf("%d hits\n", hits);
+    // Each pick reaches a piped console when it happens.
+    fflush(stdout);
+    printHitRecords(hits);
+
+    doneCurrent();
+}
+
+GLint opengl::selectionPass(QPoint devicePosition)
+{
+    // A real pick has warmed the driver up already.
+    disconnect(warmUpAfterFrame);
 
     std::fill(selectionBuffer.begin(), selectionBuffer.end(), 0);
     glSelectBuffer(GLsizei(selectionBuffer.size()), selectionBuffer.data());
@@ -312,9 +346,12 @@ void opengl::pick(QPoint position)
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    // The GL viewport is in device pixels, the event in logical ones.
+    // GL counts rows upwards from the bottom of the image. The image is the
+    // widget's device height rounded, the GL viewport that height cut down
+    // to whole pixels: the rows in between lie above the drawing.
     const double pixelRatio = devicePixelRatioF();
-    gluPickMatrix(position.x() * pixelRatio, viewport[3] - position.y() * pixelRatio,
+    const int rowsAboveViewport = (size() * pixelRatio).height() - int(height() * pixelRatio);
+    gluPickMatrix(devicePosition.x(), viewport[3] + rowsAboveViewport - devicePosition.y(),
                   pickBoxPixels * pixelRatio, pickBoxPixels * pixelRatio, viewport);
     loadFrameProjection();
 
@@ -322,14 +359,49 @@ void opengl::pick(QPoint position)
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
-    const GLint hits = glRenderMode(GL_RENDER);
+    return glRenderMode(GL_RENDER);
+}
 
-    printf("%d hits\n", hits);
-    // Each pick reaches a piped console when it happens.
-    fflush(stdout);
-    printHitRecords(hits);
+void opengl::warmUpSelection()
+{
+    // Once is enough; without area the pass would draw nothing, so wait for
+    // a frame that has one.
+    if (!warmUpAfterFrame || !context() || !viewportHasArea()) {
+        return;
+    }
 
-    doneCurrent();
+    // A pass the user never asked for must leave no trace: the caller's
+    // context, GL's selection buffer and matrix mode, the view state and the
+    // records of no pick yet are all put back.
+    QOpenGLContext *const callerContext = QOpenGLContext::currentContext();
+    QSurface *const callerSurface = callerContext ? callerContext->surface() : nullptr;
+    makeCurrent();
+
+    GLvoid *glBuffer = nullptr;
+    glGetPointerv(GL_SELECTION_BUFFER_POINTER, &glBuffer);
+    GLint glBufferSize = 0;
+    glGetIntegerv(GL_SELECTION_BUFFER_SIZE, &glBufferSize);
+    GLint matrixMode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    GLfloat modelView[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    GLint storedViewport[4];
+    std::copy(viewport, viewport + 4, storedViewport);
+
+    selectionPass(QPoint(width(), height()) * devicePixelRatioF() / 2);
+
+    std::fill(selectionBuffer.begin(), selectionBuffer.end(), 0);
+    std::copy(storedViewport, storedViewport + 4, viewport);
+    glSelectBuffer(glBufferSize, static_cast<GLuint *>(glBuffer));
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(modelView);
+    glMatrixMode(GLenum(matrixMode));
+
+    if (callerContext) {
+        callerContext->makeCurrent(callerSurface);
+    } else {
+        doneCurrent();
+    }
 }
 
 void opengl::printHitRecords(GLint hits) const

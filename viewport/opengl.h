@@ -31,10 +31,14 @@ protected:
     void paintGL() override;
 
 private:
-    void pick(QPoint position);
+    // A selection pass around a position in the widget's device pixels.
+    void pick(QPoint devicePosition);
+    GLint selectionPass(QPoint devicePosition);
+    void warmUpSelection();
     void printHitRecords(GLint hits) const;
 
     std::vector<GLuint> selectionBuffer;
+    QMetaObject::Connection warmUpAfterFrame;
 };
 
 #endif // OPENGL_H
