@@ -73,7 +73,7 @@ QStringList unexpectedElements(const QByteArray &svg)
 
 QString generatedCollectionSource()
 {
-    QDirIterator it(QStringLiteral(QUELMAR_ICONS_AUTOGEN_DIR), {QStringLiteral("qrc_icons.cpp")},
+    QDirIterator it(QStringLiteral(QUELMAR_ICONS_GENERATED_DIR), {QStringLiteral("qrc_icons.cpp")},
                     QDir::Files, QDirIterator::Subdirectories);
     return it.hasNext() ? it.next() : QString();
 }
