@@ -43,7 +43,11 @@ list(GET _quelmar_month_names ${_quelmar_month_index} _quelmar_month_name)
 set(QUELMAR_RELEASE_DATE_RFC2822 "${_quelmar_weekday_name}, ${_quelmar_day_text} \
 ${_quelmar_month_name} ${_quelmar_year} 00:00:00 +0000")
 
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
+if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+    if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "SOURCE_DATE_EPOCH is '$ENV{SOURCE_DATE_EPOCH}', "
+                "not a count of seconds since 1970-01-01 00:00 UTC")
+    endif()
     set(QUELMAR_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
 else()
     math(EXPR QUELMAR_SOURCE_DATE_EPOCH "${_quelmar_days} * 86400")

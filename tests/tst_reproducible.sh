@@ -77,15 +77,15 @@ fi
 
 # Every member of the archive and of its data carries the release date.
 expected="$(date -u -d "$release_date" '+%Y-%m-%d 00:00')"
-stamps="$(dpkg-deb -c "${packages[0]}" | awk '{print $4, $5}' | sort -u)"
+stamps="$(TZ=UTC dpkg-deb -c "${packages[0]}" | awk '{print $4, $5}' | sort -u)"
 if [ "$stamps" != "$expected" ]; then
     echo "FAIL: the package's files are dated"$'\n'"$stamps"$'\n'"not only $expected"
     failures=$((failures + 1))
 fi
-if LC_ALL=C ar tv "${packages[0]}" | grep -vq " $(LC_ALL=C date -u -d "$release_date" \
+if TZ=UTC LC_ALL=C ar tv "${packages[0]}" | grep -vq " $(LC_ALL=C date -u -d "$release_date" \
     '+%b %e 00:00 %Y') "; then
     echo "FAIL: the archive's members are not all dated $release_date:"
-    LC_ALL=C ar tv "${packages[0]}"
+    TZ=UTC LC_ALL=C ar tv "${packages[0]}"
     failures=$((failures + 1))
 fi
 
