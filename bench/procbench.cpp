@@ -326,6 +326,12 @@ bool measure(Display *display, int damageEvent, const std::string &program,
     kill(child.pid, SIGTERM);
     waitpid(child.pid, nullptr, 0);
     close(child.output);
+    // The server destroys the window when it reads the closed connection,
+    // some time later; a next start must not take it for its own.
+    const Clock::time_point end = Clock::now();
+    while (findWindow(display, DefaultRootWindow(display), title) && msSince(end) < 5000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return ok;
 }
 
