@@ -12,6 +12,7 @@
 #include "viewportfixture.h"
 #include "windowclick.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -40,6 +41,9 @@ private:
 
 void tst_PickCentre::initTestCase()
 {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        QSKIP("finds the drawing on the X server's screen, which Wayland does not let it read");
+    }
     fixture = std::make_unique<ViewportFixture>(ViewportFixture::Host::InMainWindow);
     window = fixture->window();
     view = fixture->view();
