@@ -7,11 +7,14 @@ set -euo pipefail
 purpose="${1:-run}"
 
 packages=(build-essential cmake qtbase5-dev qtbase5-dev-tools libqt5svg5 libglu1-mesa-dev
-          libgl1-mesa-dri)
+          libgl1-mesa-dri qtwayland5)
 if [ "$purpose" = test ]; then
     packages+=(libqt5svg5-dev xvfb xauth xdotool x11-utils libx11-dev librapidcheck-dev
                libbenchmark-dev desktop-file-utils appstream dpkg-dev file time x11-apps
                netpbm libxml2-utils)
+    # Headless Wayland compositors, the virtual pointer client's build, and
+    # the Vulkan driver that Mesa's zink runs on.
+    packages+=(weston sway grim libwayland-dev libwayland-bin pkgconf mesa-vulkan-drivers)
 fi
 
 missing=()

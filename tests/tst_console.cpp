@@ -1,5 +1,7 @@
 // The shipped program on a piped standard output: each pick's count line
 // must arrive while the program runs, not when it exits.
+#include "x11session.h"
+
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -42,6 +44,10 @@ private:
 
 void tst_Console::initTestCase()
 {
+    const QString unusable = x11ToolsUnusableReason();
+    if (!unusable.isEmpty()) {
+        QSKIP(qPrintable(unusable));
+    }
     QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is needed");
 }
 

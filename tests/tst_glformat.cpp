@@ -30,6 +30,7 @@ private slots:
     void unsuitableContextReason_data();
     void unsuitableContextReason();
     void startsOnASuitableContextWithoutWarnings();
+    void runsOnTheDriverAskedFor();
 };
 
 void tst_GlFormat::requestsDesktopCompatibilityWithDepth()
@@ -167,6 +168,25 @@ void tst_GlFormat::startsOnASuitableContextWithoutWarnings()
     QCOMPARE(error, GLenum(GL_NO_ERROR));
 
     QVERIFY2(messages.allMessages().isEmpty(), qPrintable(messages.allMessages().join('\n')));
+}
+
+// The suite runs again on each of Mesa's drivers: make sure each run really
+// drew with the one it asked for rather than a fallback.
+void tst_GlFormat::runsOnTheDriverAskedFor()
+{
+    const QByteArray driver = qgetenv("GALLIUM_DRIVER");
+    if (driver.isEmpty()) {
+        QSKIP("GALLIUM_DRIVER is not set: the platform's default driver");
+    }
+    opengl view;
+    view.resize(200, 100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.grabFramebuffer();
+    view.makeCurrent();
+    const QByteArray renderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
+    view.doneCurrent();
+    QVERIFY2(renderer.startsWith(driver), renderer.constData());
 }
 
 QTEST_MAIN(tst_GlFormat)

@@ -1,5 +1,7 @@
 // The program as the user runs it: started, shown, closed from the window
 // system, and quiet on standard output the whole time.
+#include "x11session.h"
+
 #include <QProcess>
 #include <QtTest>
 
@@ -8,9 +10,18 @@ class tst_Startup : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void closingTheWindowEndsTheProgramCleanly_data();
     void closingTheWindowEndsTheProgramCleanly();
 };
+
+void tst_Startup::initTestCase()
+{
+    const QString unusable = x11ToolsUnusableReason();
+    if (!unusable.isEmpty()) {
+        QSKIP(qPrintable(unusable));
+    }
+}
 
 void tst_Startup::closingTheWindowEndsTheProgramCleanly_data()
 {

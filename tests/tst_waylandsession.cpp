@@ -203,8 +203,8 @@ void tst_WaylandSession::picksColoursAndCloses()
     QCOMPARE(window.size(), QSize(1515, 769));
 
     // Left of every object, in the viewport whatever the bars above it take.
-    const QPoint inside = (window.topLeft() + QPoint(window.width() / 8, window.height() / 2)) *
-                          scale;
+    const QPoint inside =
+        (window.topLeft() + QPoint(window.width() / 8, window.height() / 2)) * scale;
     QImage shot;
     ShownViewport viewport;
     // Until the first frame is on the screen: black viewport, white squares.

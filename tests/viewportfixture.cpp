@@ -29,11 +29,17 @@ opengl *ViewportFixture::widget()
 bool ViewportFixture::show()
 {
     // Keep the real pointer off the window: a stray move would change the
-    // cursor position the tests set up.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCursor::setPos(screen.bottomRight());
-
-    viewport.move(0, 0);
+    // cursor position the tests set up. Wayland lets no client move the
+    // pointer, nor place its window; there the pointer enters only where the
+    // compositor's user puts it.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCursor::setPos(screen.bottomRight());
+        viewport.move(0, 0);
+    }
+    // Client-side decorations would take their share of the size, rounded
+    // differently at fractional and scaled ratios.
+    viewport.setWindowFlag(Qt::FramelessWindowHint);
     viewport.resize(size);
     viewport.show();
     if (!QTest::qWaitForWindowExposed(&viewport)) {

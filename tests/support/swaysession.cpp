@@ -24,8 +24,8 @@ bool runningAsRoot()
 // A file or folder the session's user must own.
 bool handOver(const QString &path)
 {
-    return !runningAsRoot() || chown(QFile::encodeName(path).constData(), unprivilegedId,
-                                     unprivilegedId) == 0;
+    return !runningAsRoot() ||
+           chown(QFile::encodeName(path).constData(), unprivilegedId, unprivilegedId) == 0;
 }
 
 // Depth-first through the tree, floating windows included.
@@ -91,8 +91,7 @@ QStringList SwaySession::asSessionUser(const QString &program, const QStringList
     if (!runningAsRoot()) {
         return QStringList{program} + arguments;
     }
-    return QStringList{QStringLiteral("setpriv"),
-                       QStringLiteral("--reuid=%1").arg(unprivilegedId),
+    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(unprivilegedId),
                        QStringLiteral("--regid=%1").arg(unprivilegedId),
                        QStringLiteral("--clear-groups"), program} +
            arguments;
@@ -121,8 +120,8 @@ QProcessEnvironment SwaySession::clientEnvironment() const
 bool SwaySession::start(const QSize &logicalSize, int scale, const QString &floatingTitle)
 {
     if (!runtimeDir.isValid() || !handOver(runtimeDir.path()) ||
-        !QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                      QFile::ExeOwner)) {
+        !QFile::setPermissions(runtimeDir.path(),
+                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         failure = QStringLiteral("cannot prepare a runtime folder");
         return false;
     }
@@ -169,8 +168,8 @@ bool SwaySession::start(const QSize &logicalSize, int scale, const QString &floa
                 return true;
             }
             const QStringList displays =
-                runtime.entryList({QStringLiteral("wayland-*")}, QDir::System).filter(
-                    QRegularExpression(QStringLiteral("^wayland-\\d+$")));
+                runtime.entryList({QStringLiteral("wayland-*")}, QDir::System)
+                    .filter(QRegularExpression(QStringLiteral("^wayland-\\d+$")));
             const QStringList sockets =
                 runtime.entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System);
             if (displays.isEmpty() || sockets.isEmpty()) {
@@ -182,8 +181,7 @@ bool SwaySession::start(const QSize &logicalSize, int scale, const QString &floa
         },
         20000);
     if (!up || sway.state() != QProcess::Running) {
-        failure = QStringLiteral("sway did not come up: ") +
-                  QString::fromLocal8Bit(sway.readAll());
+        failure = QStringLiteral("sway did not come up: ") + QString::fromLocal8Bit(sway.readAll());
         return false;
     }
     return true;
@@ -216,11 +214,10 @@ QByteArray SwaySession::run(const QString &program, const QStringList &arguments
 QRect SwaySession::windowOf(qint64 pid) const
 {
     const QByteArray tree = run(QStringLiteral("swaymsg"), {"-r", "-t", "get_tree"});
-    const QJsonObject window = findNode(QJsonDocument::fromJson(tree).object(),
-                                        [pid](const QJsonObject &node) {
-                                            return qint64(node.value("pid").toDouble()) == pid &&
-                                                   node.value("visible").toBool();
-                                        });
+    const QJsonObject window =
+        findNode(QJsonDocument::fromJson(tree).object(), [pid](const QJsonObject &node) {
+            return qint64(node.value("pid").toDouble()) == pid && node.value("visible").toBool();
+        });
     if (window.isEmpty()) {
         return QRect();
     }
