@@ -2,16 +2,20 @@
 # Installs the Debian packages the project needs and are not there yet.
 #   install-deps.sh run    to build and start the program
 #   install-deps.sh test   to build, test, benchmark and package it
+#   install-deps.sh lint   to check the formatting and the shell scripts
 set -euo pipefail
 
 purpose="${1:-run}"
 
 packages=(build-essential cmake qtbase5-dev qtbase5-dev-tools libqt5svg5 libglu1-mesa-dev
           libgl1-mesa-dri qtwayland5)
+if [ "$purpose" = lint ]; then
+    packages=(git clang-format shellcheck)
+fi
 if [ "$purpose" = test ]; then
     packages+=(libqt5svg5-dev xvfb xauth xdotool x11-utils libx11-dev librapidcheck-dev
                libbenchmark-dev desktop-file-utils appstream dpkg-dev file time x11-apps
-               netpbm libxml2-utils)
+               netpbm libxml2-utils lintian devscripts man-db)
     # Headless Wayland compositors, the virtual pointer client's build, and
     # the Vulkan driver that Mesa's zink runs on.
     packages+=(weston sway grim libwayland-dev libwayland-bin pkgconf mesa-vulkan-drivers)

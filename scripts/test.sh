@@ -67,7 +67,11 @@ run_on_wayland() {
     compositor_pid=
 }
 
-run_suite build-tests -DQUELMAR_BENCHMARKS=ON
+# Formatting and shell scripts: seconds, before minutes of building.
+scripts/lint.sh
+
+# The normal build treats compiler warnings as errors.
+run_suite build-tests -DQUELMAR_BENCHMARKS=ON -DQUELMAR_WERROR=ON
 run_on_driver build-tests softpipe
 run_on_driver build-tests zink
 run_on_wayland build-tests

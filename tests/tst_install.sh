@@ -2,8 +2,10 @@
 # tst_install.sh <build dir> <project version>
 # Installs the build into a temporary root under two prefixes and checks the
 # installed tree: the exact file list, the desktop entry and the AppStream
-# metainfo with the desktop tools' own validators, and that the entry, the
-# icon, the metainfo and the executable name one another consistently.
+# metainfo with the desktop tools' own validators, that the entry, the icon,
+# the metainfo and the executable name one another consistently, that man
+# finds and renders the manual page, and that the changelog and the metainfo
+# carry the version being built.
 set -uo pipefail
 
 build_dir="$1"
@@ -49,8 +51,10 @@ check_prefix() {
     expected="$(printf '%s\n' \
         "$prefix/bin/quelmar-cad-cam" \
         "$prefix/share/applications/$app_id.desktop" \
+        "$prefix/share/doc/quelmar-cad-cam/changelog.gz" \
         "$prefix/share/doc/quelmar-cad-cam/copyright" \
         "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" \
+        "$prefix/share/man/man1/quelmar-cad-cam.1.gz" \
         "$prefix/share/metainfo/$app_id.metainfo.xml" | sort)"
     actual="$(cd "$root" && find . -type f -o -type l | sed 's|^\.||' | sort)"
     if [ "$expected" != "$actual" ]; then
@@ -105,6 +109,47 @@ check_prefix() {
         fail "application icon is not drawn on a 64 x 64 view box"
     cmp -s "$tree/share/doc/quelmar-cad-cam/copyright" "$(dirname "$0")/../LICENSE" ||
         fail "installed copyright differs from LICENSE"
+
+    check_manual_page "$tree"
+    check_changelog "$tree/share/doc/quelmar-cad-cam/changelog.gz"
+}
+
+# man looks the page up under the prefix by the program's name and formats it
+# without a single warning from groff or man.
+check_manual_page() {
+    local tree="$1"
+    local page rendered warnings
+    page="$(MANPATH="$tree/share/man" man -w quelmar-cad-cam 2>&1)"
+    if [ "$page" != "$tree/share/man/man1/quelmar-cad-cam.1.gz" ]; then
+        fail "man does not find quelmar-cad-cam(1) under the prefix: $page"
+        return
+    fi
+    rendered="$(MANWIDTH=80 man --warnings -l "$page" 2>"$scratch/man.log")"
+    warnings="$(cat "$scratch/man.log")"
+    [ -z "$warnings" ] || fail "the manual page renders with warnings:"$'\n'"$warnings"
+    local section
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS OUTPUT ENVIRONMENT "EXIT STATUS" \
+        FILES; do
+        grep -qx "$section" <<<"$rendered" || fail "the manual page has no $section section"
+    done
+    grep -q "^ *quelmar-cad-cam - " <<<"$rendered" ||
+        fail "the manual page's NAME does not name quelmar-cad-cam"
+    grep -qF "Quelmar Cad Cam $version" <<<"$rendered" ||
+        fail "the manual page's footer does not give version $version"
+}
+
+# The changelog parses as Debian's and its newest entry is the version built.
+check_changelog() {
+    local changelog="$1"
+    local fields
+    if ! fields="$(zcat "$changelog" | dpkg-parsechangelog -l - 2>&1)"; then
+        fail "the changelog does not parse:"$'\n'"$fields"
+        return
+    fi
+    grep -qxF "Source: quelmar-cad-cam" <<<"$fields" ||
+        fail "the changelog is not quelmar-cad-cam's:"$'\n'"$fields"
+    grep -qxF "Version: $version" <<<"$fields" ||
+        fail "the changelog's newest entry is not $version:"$'\n'"$fields"
 }
 
 check_prefix /usr

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tst_package.sh <build dir> <closewindow> <sanitized build: ON|OFF>
-# Builds the Debian package, checks its control fields and contents, then
-# starts the unpacked program on the X display, waits for its first frame and
-# closes it through the window system: it must end with exit status 0.
+# Builds the Debian package, checks its control fields and contents, has
+# lintian, hardening-check and apt's resolver judge it, then starts the
+# unpacked program on the X display, waits for its first frame and closes it
+# through the window system: it must end with exit status 0.
 set -uo pipefail
 
 build_dir="$1"
@@ -97,17 +98,48 @@ contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
 for path in ./usr/bin/quelmar-cad-cam ./usr/share/applications/org.quelmar.CadCam.desktop \
     ./usr/share/icons/hicolor/scalable/apps/org.quelmar.CadCam.svg \
     ./usr/share/metainfo/org.quelmar.CadCam.metainfo.xml \
-    ./usr/share/doc/quelmar-cad-cam/copyright; do
+    ./usr/share/doc/quelmar-cad-cam/copyright ./usr/share/doc/quelmar-cad-cam/changelog.gz \
+    ./usr/share/man/man1/quelmar-cad-cam.1.gz; do
     grep -qxF "$path" <<<"$contents" || fail "package lacks $path"
 done
 if grep -v '^\./usr/' <<<"$contents" | grep -qvx '\./'; then
     fail "package installs outside /usr:"$'\n'"$(grep -v '^\./usr/' <<<"$contents")"
 fi
 
+# Errors and warnings fail; information tags are matters of style.
+lintian_output="$(lintian --fail-on error,warning "$deb" 2>&1)"
+lintian_status=$?
+lintian_tags="$(grep -E '^[EW]: ' <<<"$lintian_output")"
+if [ "$lintian_status" -ne 0 ] || [ -n "$lintian_tags" ]; then
+    fail "lintian (exit status $lintian_status):"$'\n'"$lintian_output"
+fi
+
 root="$scratch/root"
 if ! dpkg-deb -x "$deb" "$root"; then
     fail "dpkg-deb -x"
     finish
+fi
+
+# Debian 12's default hardening; control flow protection is not among it.
+hardening="$(hardening-check --nocfprotection "$root/usr/bin/quelmar-cad-cam" 2>&1)" ||
+    fail "hardening-check:"$'\n'"$hardening"
+for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+    "Read-only relocations" "Immediate binding"; do
+    grep -qE "^ $feature: yes" <<<"$hardening" ||
+        fail "hardening-check does not say yes for $feature:"$'\n'"$hardening"
+done
+
+# Every dependency resolves from the configured archives, as on a machine
+# with nothing installed yet (an empty dpkg status). Without package lists
+# apt knows no archive at all, and there is nothing to resolve against.
+if apt-cache policy libc6 | sed -n 's/^ *Candidate: //p' | grep -qvx '(none)'; then
+    if ! resolve="$(apt-get install -s -o Dir::State::status=/dev/null "$deb" 2>&1)"; then
+        fail "apt-get install -s cannot resolve the package:"$'\n'"$resolve"
+    elif ! grep -q '^Inst quelmar-cad-cam ' <<<"$resolve"; then
+        fail "apt-get install -s would not install the package:"$'\n'"$resolve"
+    fi
+else
+    echo "note: apt has no package lists (run apt-get update); dependencies not resolved"
 fi
 
 "$root/usr/bin/quelmar-cad-cam" >"$scratch/stdout" 2>"$scratch/stderr" &

@@ -1,0 +1,83 @@
+#include "xdotool.h"
+
+#include "x11session.h"
+
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+
+QString xdotoolUnavailableReason()
+{
+    const QString noX11 = x11ToolsUnusableReason();
+    if (!noX11.isEmpty()) {
+        return noX11;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        return QStringLiteral("xdotool is not installed");
+    }
+    return QString();
+}
+
+QByteArray xdotool(const QStringList &arguments, bool *ok)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    *ok = tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit &&
+          tool.exitCode() == 0;
+    if (tool.state() != QProcess::NotRunning) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    return tool.readAllStandardOutput();
+}
+
+QList<QByteArray> visibleWindowsOf(qint64 pid)
+{
+    bool ok = false;
+    const QByteArray found =
+        xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", ""},
+                &ok)
+            .trimmed();
+    return found.isEmpty() ? QList<QByteArray>() : found.split('\n');
+}
+
+QByteArray mainWindowOf(qint64 pid)
+{
+    bool ok = false;
+    // Only this process's window: another run may show the same title.
+    const QList<QByteArray> windows =
+        xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid", QString::number(pid),
+                 "--name", "^Quelmar Cad Cam$"},
+                &ok)
+            .trimmed()
+            .split('\n');
+    return ok ? windows.last() : QByteArray();
+}
+
+QRect windowGeometry(const QByteArray &window)
+{
+    bool ok = false;
+    const QByteArray geometry =
+        xdotool({"getwindowgeometry", "--shell", QString::fromLatin1(window)}, &ok);
+    if (!ok) {
+        return QRect();
+    }
+    QHash<QByteArray, int> values;
+    for (const QByteArray &line : geometry.split('\n')) {
+        const int equals = line.indexOf('=');
+        if (equals > 0) {
+            values.insert(line.left(equals), line.mid(equals + 1).toInt());
+        }
+    }
+    return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"),
+                 values.value("HEIGHT"));
+}
+
+bool clickAt(const QPoint &position, int button)
+{
+    bool ok = false;
+    xdotool({"mousemove", QString::number(position.x()), QString::number(position.y()), "click",
+             QString::number(button)},
+            &ok);
+    return ok;
+}

@@ -1,0 +1,129 @@
+// The shipped program driven from the X server as a user would: hide the
+// tool bar through the main window's pop-up, bring the pop-up back with a
+// right click, show the tool bar again and use a view preset.
+#include "xdotool.h"
+
+#include <QProcess>
+#include <QTest>
+
+class tst_ToolBarPopup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void toolBarComesBackThroughThePopup();
+
+private:
+    QByteArray nextLine();
+    QByteArray pickAt(const QPoint &position);
+    bool chooseToolBarInPopupAfterRightClickAt(const QPoint &position);
+
+    QProcess program;
+    QByteArray mainWindow;
+};
+
+void tst_ToolBarPopup::initTestCase()
+{
+    const QString unavailable = xdotoolUnavailableReason();
+    if (!unavailable.isEmpty()) {
+        QSKIP(qPrintable(unavailable));
+    }
+}
+
+void tst_ToolBarPopup::cleanup()
+{
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
+QByteArray tst_ToolBarPopup::nextLine()
+{
+    if (!QTest::qWaitFor([this] { return program.canReadLine(); }, 5000)) {
+        return QByteArray();
+    }
+    return program.readLine().trimmed();
+}
+
+// A left click, answered by the pick's count line.
+QByteArray tst_ToolBarPopup::pickAt(const QPoint &position)
+{
+    return clickAt(position, 1) ? nextLine() : QByteArray();
+}
+
+// The pop-up is a window of its own; its only entry is the tool bar's.
+bool tst_ToolBarPopup::chooseToolBarInPopupAfterRightClickAt(const QPoint &position)
+{
+    if (!clickAt(position, 3)) {
+        return false;
+    }
+    QByteArray popup;
+    const auto popupShown = [&] {
+        for (const QByteArray &window : visibleWindowsOf(program.processId())) {
+            if (window != mainWindow) {
+                popup = window;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!QTest::qWaitFor(popupShown, 5000)) {
+        qWarning("no pop-up opened");
+        return false;
+    }
+    const QRect entry = windowGeometry(popup);
+    if (!entry.isValid() || !clickAt(entry.center(), 1)) {
+        return false;
+    }
+    return QTest::qWaitFor([&] { return !popupShown(); }, 5000);
+}
+
+void tst_ToolBarPopup::toolBarComesBackThroughThePopup()
+{
+    program.start(QStringLiteral(QUELMAR_EXECUTABLE), QStringList());
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    mainWindow = mainWindowOf(program.processId());
+    const QRect window = windowGeometry(mainWindow);
+    QVERIFY2(window.isValid(), "the main window did not show");
+
+    // The 20-pixel menu bar, the tool bar below it (about 40 pixels under
+    // the default style) with the 3D preset first, then the viewport inside
+    // margins of 11 pixels, which shows 1000 CAD units across.
+    const QPoint onMenuBar = window.topLeft() + QPoint(window.width() / 2, 10);
+    const QPoint onToolBar = window.topLeft() + QPoint(window.width() / 2, 35);
+    const QPoint onPreset3d = window.topLeft() + QPoint(28, 40);
+    const int toolBarHeight = 40;
+    const double unit = (window.width() - 22) / 1000.0;
+    const QPoint origin =
+        window.topLeft() + QPoint(window.width() / 2, (window.height() + 20 + toolBarHeight) / 2);
+    // 13 units up the screen from the origin: in the top view the Y axis and
+    // the left edge of square 2 meet there; in the 3D view only the Z axis.
+    const QPoint probe = origin - QPoint(0, qRound(13 * unit));
+
+    // The first frame may still be on its way: pick until the viewport answers.
+    QByteArray answer;
+    for (int attempt = 0; attempt < 10 && answer.isEmpty(); ++attempt) {
+        answer = pickAt(probe);
+    }
+    QCOMPARE(answer, QByteArray("2 hits"));
+
+    // Hidden through the pop-up, the tool bar leaves its place to the
+    // viewport: a click where the 3D preset was picks.
+    QVERIFY(chooseToolBarInPopupAfterRightClickAt(onToolBar));
+    QCOMPARE(pickAt(onPreset3d), QByteArray("0 hits"));
+
+    // Now only the menu bar can bring the pop-up back.
+    QVERIFY(chooseToolBarInPopupAfterRightClickAt(onMenuBar));
+    QCOMPARE(pickAt(probe), QByteArray("2 hits"));
+
+    // The preset is a click away again and turns the view.
+    QVERIFY(clickAt(onPreset3d, 1));
+    QCOMPARE(pickAt(probe), QByteArray("1 hits"));
+    QCOMPARE(program.state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(tst_ToolBarPopup)
+#include "tst_toolbarpopup.moc"
