@@ -1,17 +1,11 @@
-#include "glformat.h"
 #include "mainwindow.h"
+#include "startup.h"
 
 #include <QApplication>
 
-#include <csignal>
-
 int main(int argc, char *argv[])
 {
-    setApplicationSurfaceDefaults();
-
-    // The console is a side channel: once its reader has gone, writes to it
-    // fail and are dropped instead of killing the program with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
+    prepareApplication();
 
     QApplication application(argc, argv);
     MainWindow window;

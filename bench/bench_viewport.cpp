@@ -4,41 +4,30 @@
 // Prints medians; it never fails on a figure.
 #include "clearviewport.h"
 #include "clearwindow.h"
-#include "glformat.h"
+#include "glwidgetaccess.h"
 #include "inputevents.h"
 #include "mainwindow.h"
 #include "opengl.h"
-#include "variables.h"
+#include "startup.h"
+#include "stdoutcapture.h"
+#include "viewportfixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QSurfaceFormat>
 #include <QTest>
 
 #include <GL/gl.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <functional>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int runs = 31;
-
-// paintGL is protected; naming it through a subclass gives the member
-// pointer, and the call still dispatches to the widget's own override.
-struct PaintAccess : QOpenGLWidget
-{
-    static void paint(QOpenGLWidget *widget)
-    {
-        (widget->*&PaintAccess::paintGL)();
-    }
-};
 
 double nowNs()
 {
@@ -69,38 +58,13 @@ double timePerCall(int repetitions, const std::function<void()> &work)
 
 void renderFrame(QOpenGLWidget *widget)
 {
-    PaintAccess::paint(widget);
+    callPaintGL(widget);
     glFinish();
 }
 
 void discardMessages(QtMsgType, const QMessageLogContext &, const QString &)
 {
 }
-
-// Sends the pick's console output to /dev/null while it lives.
-class SilencedStdout
-{
-public:
-    SilencedStdout()
-    {
-        std::fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~SilencedStdout()
-    {
-        std::fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-    SilencedStdout(const SilencedStdout &) = delete;
-    SilencedStdout &operator=(const SilencedStdout &) = delete;
-
-private:
-    int saved = -1;
-};
 
 double framesPerSecond(QOpenGLWidget *widget, int milliseconds)
 {
@@ -144,29 +108,24 @@ struct NavigationCase
 
 int main(int argc, char *argv[])
 {
-    setApplicationSurfaceDefaults();
+    prepareApplication();
     QApplication application(argc, argv);
 
-    MainWindow window;
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        std::fprintf(stderr, "bench_viewport: the main window was not shown\n");
+    ViewportFixture fixture(ViewportFixture::Host::InMainWindow);
+    if (!fixture.show()) {
+        std::fprintf(stderr, "bench_viewport: the main window drew no frame\n");
         return 1;
     }
-    auto *view = window.findChild<opengl *>(QStringLiteral("openGLWidget"));
-    QSignalSpy firstFrame(view, &QOpenGLWidget::frameSwapped);
-    firstFrame.wait();
+    MainWindow &window = *fixture.window();
+    opengl *view = fixture.view();
 
     ClearWindow clearWindow;
-    clearWindow.viewport()->setFixedSize(view->size());
-    clearWindow.show();
-    if (!QTest::qWaitForWindowExposed(&clearWindow)) {
-        std::fprintf(stderr, "bench_viewport: the clear-only window was not shown\n");
+    ClearViewport *clearView = clearWindow.viewport();
+    clearView->setFixedSize(view->size());
+    if (!showUntilFirstFrame(&clearWindow, clearView)) {
+        std::fprintf(stderr, "bench_viewport: the clear-only window drew no frame\n");
         return 1;
     }
-    ClearViewport *clearView = clearWindow.viewport();
-    QSignalSpy clearFirstFrame(clearView, &QOpenGLWidget::frameSwapped);
-    clearFirstFrame.wait();
 
     std::printf("window %dx%d, viewport %dx%d (device pixel ratio %.2f), median of %d runs\n",
                 window.width(), window.height(), view->width(), view->height(),
@@ -185,11 +144,9 @@ int main(int argc, char *argv[])
     const QtMessageHandler previousHandler = qInstallMessageHandler(discardMessages);
     double pick = 0;
     {
-        SilencedStdout silence;
-        pick = timePerCall(20, [&] {
-            sendMouse(view, QEvent::MouseButtonPress, onSquare, Qt::LeftButton, Qt::LeftButton);
-            sendMouse(view, QEvent::MouseButtonRelease, onSquare, Qt::LeftButton, Qt::NoButton);
-        });
+        // The count lines of all the picks fit in the pipe's buffer.
+        StdoutCapture counts;
+        pick = timePerCall(20, [&] { fixture.click(onSquare, Qt::LeftButton); });
     }
     std::printf("pick:                %10.1f us\n", pick / 1000);
     std::printf("pick / scene frame:  %10.3f   (target <= 1)\n", pick / sceneFrame);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fails on C++ that differs from the checked-in .clang-format and on
-# shellcheck findings in the shell scripts; prints what to change.
+# Fails on C++ that differs from the checked-in .clang-format and on the
+# shell scripts' shellcheck findings; prints what to change.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

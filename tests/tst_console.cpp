@@ -1,30 +1,11 @@
 // The shipped program on a piped standard output: each pick's count line
 // must arrive while the program runs, not when it exits.
 #include "x11session.h"
+#include "xdotool.h"
 
 #include <QProcess>
-#include <QRect>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
-
-namespace {
-
-// Runs one xdotool command and returns its standard output.
-QByteArray xdotool(const QStringList &arguments, bool *ok)
-{
-    QProcess tool;
-    tool.start("xdotool", arguments);
-    *ok = tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit &&
-          tool.exitCode() == 0;
-    if (tool.state() != QProcess::NotRunning) {
-        tool.kill();
-        tool.waitForFinished();
-    }
-    return tool.readAllStandardOutput();
-}
-
-} // namespace
 
 class tst_Console : public QObject
 {
@@ -36,9 +17,6 @@ private slots:
     void countLineArrivesWhileProgramRuns();
 
 private:
-    QRect findMainWindow();
-    bool clickAt(const QPoint &position);
-
     QProcess program;
 };
 
@@ -59,44 +37,6 @@ void tst_Console::cleanup()
     }
 }
 
-QRect tst_Console::findMainWindow()
-{
-    bool ok = false;
-    // Only this process's window: another run may show the same title.
-    const QList<QByteArray> windows =
-        xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid",
-                 QString::number(program.processId()), "--name", "^Quelmar Cad Cam$"},
-                &ok)
-            .trimmed()
-            .split('\n');
-    if (!ok || windows.isEmpty()) {
-        return QRect();
-    }
-    const QByteArray geometry =
-        xdotool({"getwindowgeometry", "--shell", QString::fromLatin1(windows.last())}, &ok);
-    if (!ok) {
-        return QRect();
-    }
-    QHash<QByteArray, int> values;
-    for (const QByteArray &line : geometry.split('\n')) {
-        const int equals = line.indexOf('=');
-        if (equals > 0) {
-            values.insert(line.left(equals), line.mid(equals + 1).toInt());
-        }
-    }
-    return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"),
-                 values.value("HEIGHT"));
-}
-
-bool tst_Console::clickAt(const QPoint &position)
-{
-    bool ok = false;
-    xdotool(
-        {"mousemove", QString::number(position.x()), QString::number(position.y()), "click", "1"},
-        &ok);
-    return ok;
-}
-
 void tst_Console::countLineArrivesWhileProgramRuns()
 {
     program.setProgram(QUELMAR_EXECUTABLE);
@@ -104,7 +44,7 @@ void tst_Console::countLineArrivesWhileProgramRuns()
     program.start();
     QVERIFY(program.waitForStarted());
 
-    const QRect window = findMainWindow();
+    const QRect window = windowGeometry(mainWindowOf(program.processId()));
     QVERIFY2(window.isValid(), "the main window did not show");
 
     // Well inside the viewport, in the empty lower left quarter of the view.
@@ -120,7 +60,7 @@ void tst_Console::countLineArrivesWhileProgramRuns()
 
     // The first frame may still be on its way: click until the viewport answers.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        QVERIFY(clickAt(emptySpace));
+        QVERIFY(clickAt(emptySpace, 1));
         if (QTest::qWaitFor([&] { return linesWritten() > 0; }, 2000)) {
             break;
         }
@@ -130,7 +70,7 @@ void tst_Console::countLineArrivesWhileProgramRuns()
 
     // Every later pick reaches the pipe on its own, too.
     const int before = linesWritten();
-    QVERIFY(clickAt(moreEmptySpace));
+    QVERIFY(clickAt(moreEmptySpace, 1));
     QTRY_COMPARE_WITH_TIMEOUT(linesWritten(), before + 1, 10000);
     QCOMPARE(program.state(), QProcess::Running);
     for (const QByteArray &line : written.split('\n')) {

@@ -1,8 +1,9 @@
 // Given a core profile context, which has no immediate mode and no selection
 // mode, the viewport says so once instead of staying silently black.
-#include "glformat.h"
 #include "messagecapture.h"
 #include "opengl.h"
+#include "testmain.h"
+#include "viewportfixture.h"
 
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -12,12 +13,6 @@ class tst_CoreProfile : public QObject
 {
     Q_OBJECT
 
-public:
-    static void initMain()
-    {
-        setApplicationSurfaceDefaults();
-    }
-
 private slots:
     void warnsOnceAboutTheMissingCompatibilityProfile();
 };
@@ -25,21 +20,22 @@ private slots:
 void tst_CoreProfile::warnsOnceAboutTheMissingCompatibilityProfile()
 {
     MessageCapture messages;
-    opengl viewport;
+    ViewportFixture fixture(ViewportFixture::Host::Alone, QSize(400, 200));
+    opengl *view = fixture.view();
     // What a platform that cannot offer the compatibility profile hands over.
-    QSurfaceFormat format = viewport.format();
+    QSurfaceFormat format = view->format();
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setVersion(3, 3);
-    viewport.setFormat(format);
-    viewport.resize(400, 200);
-    viewport.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&viewport));
-    viewport.grabFramebuffer();
-    QVERIFY(viewport.context());
-    if (viewport.context()->format().profile() != QSurfaceFormat::CoreProfile) {
+    view->setFormat(format);
+    QVERIFY(fixture.show());
+    QVERIFY(view->context());
+    if (view->context()->format().profile() != QSurfaceFormat::CoreProfile) {
         QSKIP("this platform gives no core profile context");
     }
-    QTest::qWait(50);
+    // Once means once however many frames follow.
+    for (int frame = 0; frame < 3; ++frame) {
+        QVERIFY(fixture.waitForFrame());
+    }
 
     const QStringList warnings = messages.allMessages().filter("core profile");
     QCOMPARE(warnings.size(), 1);
@@ -48,5 +44,5 @@ void tst_CoreProfile::warnsOnceAboutTheMissingCompatibilityProfile()
     QVERIFY(!warnings.first().contains('\n'));
 }
 
-QTEST_MAIN(tst_CoreProfile)
+QUELMAR_TEST_MAIN(tst_CoreProfile)
 #include "tst_coreprofile.moc"

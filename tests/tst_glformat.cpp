@@ -1,11 +1,12 @@
 // The GL context the viewport asks for, and the warning it gives when the
 // one it gets cannot draw it.
+#include "glerrors.h"
 #include "glformat.h"
 #include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
-#include "shownwindow.h"
-#include "variables.h"
+#include "testmain.h"
+#include "viewportfixture.h"
 
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -17,12 +18,6 @@
 class tst_GlFormat : public QObject
 {
     Q_OBJECT
-
-public:
-    static void initMain()
-    {
-        setApplicationSurfaceDefaults();
-    }
 
 private slots:
     void requestsDesktopCompatibilityWithDepth();
@@ -51,9 +46,10 @@ void tst_GlFormat::programGetsTheViewportsContext()
 {
     // Only what the program's own code asks for: the defaults and the viewport.
     MessageCapture messages;
-    MainWindow window;
-    opengl *view = showUntilFirstFrame(window);
-    QVERIFY(view);
+    ViewportFixture fixture(ViewportFixture::Host::InMainWindow);
+    QVERIFY(fixture.show());
+    MainWindow &window = *fixture.window();
+    opengl *view = fixture.view();
 
     const QSurfaceFormat format = view->context()->format();
     QVERIFY(!view->context()->isOpenGLES());
@@ -135,37 +131,34 @@ void tst_GlFormat::unsuitableContextReason()
 void tst_GlFormat::startsOnASuitableContextWithoutWarnings()
 {
     MessageCapture messages;
-    opengl view;
-    view.resize(400, 300);
+    ViewportFixture fixture(ViewportFixture::Host::Alone, QSize(400, 300));
+    opengl *view = fixture.view();
     // Mouse tracking comes with the context, in initializeGL.
-    QVERIFY(!view.hasMouseTracking());
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTRY_VERIFY(viewport[2] > 0); // the first frame has been drawn
+    QVERIFY(!view->hasMouseTracking());
+    QVERIFY(fixture.show());
 
-    QOpenGLContext *context = view.context();
+    QOpenGLContext *context = view->context();
     QVERIFY(context);
     QVERIFY(context->isValid());
-    QVERIFY(view.hasMouseTracking());
+    QVERIFY(view->hasMouseTracking());
     QVERIFY(!context->isOpenGLES());
     QVERIFY(context->format().profile() != QSurfaceFormat::CoreProfile);
     QVERIFY(context->format().depthBufferSize() > 0);
     QVERIFY(::unsuitableContextReason(context->format(), context->isOpenGLES()).isEmpty());
 
     // Selection mode, the pick's tool, is really there.
-    view.makeCurrent();
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    view->makeCurrent();
+    drainGlErrors();
     GLuint buffer[4] = {};
     glSelectBuffer(4, buffer);
     glRenderMode(GL_SELECT);
     GLint mode = 0;
     glGetIntegerv(GL_RENDER_MODE, &mode);
     glRenderMode(GL_RENDER);
-    const GLenum error = glGetError();
-    view.doneCurrent();
+    const QStringList errors = drainGlErrors();
+    view->doneCurrent();
     QCOMPARE(mode, GLint(GL_SELECT));
-    QCOMPARE(error, GLenum(GL_NO_ERROR));
+    QCOMPARE(errors, QStringList());
 
     QVERIFY2(messages.allMessages().isEmpty(), qPrintable(messages.allMessages().join('\n')));
 }
@@ -178,16 +171,14 @@ void tst_GlFormat::runsOnTheDriverAskedFor()
     if (driver.isEmpty()) {
         QSKIP("GALLIUM_DRIVER is not set: the platform's default driver");
     }
-    opengl view;
-    view.resize(200, 100);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    view.grabFramebuffer();
-    view.makeCurrent();
+    ViewportFixture fixture(ViewportFixture::Host::Alone, QSize(200, 100));
+    QVERIFY(fixture.show());
+    opengl *view = fixture.view();
+    view->makeCurrent();
     const QByteArray renderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
-    view.doneCurrent();
+    view->doneCurrent();
     QVERIFY2(renderer.startsWith(driver), renderer.constData());
 }
 
-QTEST_MAIN(tst_GlFormat)
+QUELMAR_TEST_MAIN(tst_GlFormat)
 #include "tst_glformat.moc"

@@ -1,10 +1,10 @@
 // Picking on a screen with more than one device pixel per logical pixel:
 // events come in logical pixels, the GL viewport is in device pixels.
-#include "glformat.h"
+#include "opengl.h"
+#include "testmain.h"
 #include "variables.h"
 #include "viewportfixture.h"
 
-#include <QSurfaceFormat>
 #include <QTest>
 
 #include <cstdio>
@@ -35,7 +35,6 @@ private:
 
 void tst_HighDpi::initMain()
 {
-    setApplicationSurfaceDefaults();
     setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
 }
 
@@ -45,13 +44,13 @@ void tst_HighDpi::initTestCase()
         expectedRatio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
     }
     // Fits a 1920 x 1200 screen at a ratio of 2.
-    fixture = std::make_unique<ViewportFixture>(QSize(800, 400));
+    fixture = std::make_unique<ViewportFixture>(ViewportFixture::Host::Alone, QSize(800, 400));
     QVERIFY(fixture->show());
 }
 
 void tst_HighDpi::init()
 {
-    ViewportFixture::resetView();
+    fixture->resetView();
 }
 
 QPoint tst_HighDpi::devicePixel(const QPoint &logical) const
@@ -61,12 +60,12 @@ QPoint tst_HighDpi::devicePixel(const QPoint &logical) const
 
 void tst_HighDpi::deviceRatioFollowsScaleFactor()
 {
-    opengl *widget = fixture->widget();
-    QCOMPARE(widget->devicePixelRatioF(), expectedRatio);
+    opengl *view = fixture->view();
+    QCOMPARE(view->devicePixelRatioF(), expectedRatio);
     // The view state keeps logical pixels, as the events bring them.
     QCOMPARE(screen_pixel_widht, 800.0);
     QCOMPARE(screen_pixel_height, 400.0);
-    QCOMPARE(widget->grabFramebuffer().size(), QSize(800, 400) * expectedRatio);
+    QCOMPARE(view->grabFramebuffer().size(), QSize(800, 400) * expectedRatio);
     QCOMPARE(viewport[2], GLint(800 * expectedRatio));
     QCOMPARE(viewport[3], GLint(400 * expectedRatio));
 }
@@ -94,10 +93,10 @@ void tst_HighDpi::pickFindsWhatIsDrawn()
     fixture->move(QPointF(position));
     const auto report = fixture->leftClick(QPointF(position));
     QCOMPARE(report.written, QByteArray::number(names.size()) + " hits\n");
-    QCOMPARE(ViewportFixture::levelAndIdLines(report.messages),
-             ViewportFixture::expectedLevelAndIdLines(names));
+    QCOMPARE(report.names(), names);
+    QCOMPARE(report.problems, QStringList());
 
-    const QImage frame = fixture->widget()->grabFramebuffer();
+    const QImage frame = fixture->view()->grabFramebuffer();
     const int reach = qRound(4 * expectedRatio) - 1;
     QCOMPARE(ViewportFixture::drawnNear(frame, devicePixel(position), reach), !names.isEmpty());
 }
@@ -106,18 +105,18 @@ void tst_HighDpi::framebufferShowsEdgeWherePickLooks()
 {
     const QPoint onEdge(480, 160);
     const auto report = fixture->leftClick(QPointF(onEdge));
-    QCOMPARE(ViewportFixture::levelAndIdLines(report.messages),
-             ViewportFixture::expectedLevelAndIdLines({2}));
+    QCOMPARE(report.names(), QList<int>({2}));
+    QCOMPARE(report.problems, QStringList());
 
     // The 2-pixel line at CAD x = 100 covers the device columns either side
     // of the boundary; inside the square, clear of the diagonal through it,
     // the frame is black: logical (460, 180) is CAD (75, 25).
-    const QImage frame = fixture->widget()->grabFramebuffer();
+    const QImage frame = fixture->view()->grabFramebuffer();
     const QPoint edge = devicePixel(onEdge);
     QCOMPARE(frame.pixel(edge.x() - 1, edge.y()), qRgb(255, 255, 255));
     QCOMPARE(frame.pixel(edge.x(), edge.y()), qRgb(255, 255, 255));
     QCOMPARE(frame.pixel(devicePixel(QPoint(460, 180))), qRgb(0, 0, 0));
 }
 
-QTEST_MAIN(tst_HighDpi)
+QUELMAR_TEST_MAIN(tst_HighDpi)
 #include "tst_highdpi.moc"

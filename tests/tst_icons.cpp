@@ -1,7 +1,7 @@
 // The compiled-in icon collection: what it holds, how it is stored, and
 // that every drawing renders at the sizes the tool bar asks for.
-#include "glformat.h"
 #include "messagecapture.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QResource>
 #include <QScopeGuard>
-#include <QSurfaceFormat>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -89,7 +88,6 @@ public:
     static void initMain()
     {
         collectionPresentAtStart = QFile::exists(QStringLiteral(":/icons/3d.svg"));
-        setApplicationSurfaceDefaults();
     }
 
 private slots:
@@ -244,5 +242,5 @@ void tst_Icons::cleanupAndInitUnregisterAndRegister()
     QVERIFY(QSvgRenderer(path).isValid());
 }
 
-QTEST_MAIN(tst_Icons)
+QUELMAR_TEST_MAIN(tst_Icons)
 #include "tst_icons.moc"

@@ -1,9 +1,10 @@
 // The main window's form: its children, their layout and the window's own
 // handlers, checked on the shown window and on the code uic generated.
-#include "glformat.h"
 #include "mainwindow.h"
 #include "opengl.h"
+#include "testmain.h"
 #include "variables.h"
+#include "viewportfixture.h"
 #include "viewstate.h"
 
 #include <QAbstractEventDispatcher>
@@ -16,25 +17,15 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QStatusBar>
-#include <QSurfaceFormat>
 #include <QTimerEvent>
 #include <QToolBar>
 #include <QVector>
 #include <QtTest>
 
 #include <map>
+#include <memory>
 
 namespace {
-
-// Every view state variable, so a test can tell whether anything moved.
-QVector<double> viewState()
-{
-    QVector<double> values;
-    for (const auto &variable : viewStateVariables()) {
-        values << variable.second;
-    }
-    return values;
-}
 
 class TimerCounter : public QObject
 {
@@ -56,12 +47,6 @@ protected:
 class tst_MainWindow : public QObject
 {
     Q_OBJECT
-
-public:
-    static void initMain()
-    {
-        setApplicationSurfaceDefaults();
-    }
 
 private slots:
     void initTestCase();
@@ -85,22 +70,24 @@ private slots:
     void generatedSetupUiBuildsInOrder();
 
 private:
+    std::unique_ptr<ViewportFixture> fixture;
     MainWindow *window = nullptr;
+    opengl *view = nullptr;
 };
 
 void tst_MainWindow::initTestCase()
 {
-    window = new MainWindow;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    // The first frame has run once the viewport's resize reached the view state.
-    QTRY_VERIFY(screen_pixel_widht > 0);
+    fixture = std::make_unique<ViewportFixture>(ViewportFixture::Host::InMainWindow);
+    QVERIFY(fixture->show());
+    window = fixture->window();
+    view = fixture->view();
 }
 
 void tst_MainWindow::cleanupTestCase()
 {
-    delete window;
+    fixture.reset();
     window = nullptr;
+    view = nullptr;
 }
 
 void tst_MainWindow::childrenHaveTheirObjectNames_data()
@@ -158,16 +145,14 @@ void tst_MainWindow::sizePolicies()
     QCOMPARE(windowPolicy.horizontalStretch(), 0);
     QCOMPARE(windowPolicy.verticalStretch(), 0);
 
-    auto *viewport = window->findChild<opengl *>("openGLWidget");
-    QVERIFY(viewport);
-    const QSizePolicy viewportPolicy = viewport->sizePolicy();
+    const QSizePolicy viewportPolicy = view->sizePolicy();
     QCOMPARE(viewportPolicy.horizontalPolicy(), QSizePolicy::Expanding);
     QCOMPARE(viewportPolicy.verticalPolicy(), QSizePolicy::Expanding);
     QCOMPARE(viewportPolicy.horizontalStretch(), 0);
     QCOMPARE(viewportPolicy.verticalStretch(), 0);
-    QCOMPARE(viewport->layoutDirection(), Qt::LeftToRight);
-    QVERIFY(!viewport->autoFillBackground());
-    QVERIFY(viewport->styleSheet().isEmpty());
+    QCOMPARE(view->layoutDirection(), Qt::LeftToRight);
+    QVERIFY(!view->autoFillBackground());
+    QVERIFY(view->styleSheet().isEmpty());
 }
 
 void tst_MainWindow::viewportFillsTheCentralAreaInsideTheMargins()
@@ -185,18 +170,17 @@ void tst_MainWindow::viewportFillsTheCentralAreaInsideTheMargins()
     QCOMPARE(grid->rowCount(), 1);
     QCOMPARE(grid->columnCount(), 1);
 
-    auto *viewport = window->findChild<opengl *>("openGLWidget");
-    QVERIFY(viewport);
+    QCOMPARE(view, window->findChild<opengl *>("openGLWidget"));
     QVERIFY(grid->itemAtPosition(0, 0));
-    QCOMPARE(grid->itemAtPosition(0, 0)->widget(), viewport);
+    QCOMPARE(grid->itemAtPosition(0, 0)->widget(), view);
     QCOMPARE(grid->itemAtPosition(0, 0)->alignment(), Qt::Alignment());
-    QCOMPARE(viewport->parentWidget(), central);
-    QCOMPARE(viewport->geometry(), central->rect().adjusted(11, 11, -11, -11));
+    QCOMPARE(view->parentWidget(), central);
+    QCOMPARE(view->geometry(), central->rect().adjusted(11, 11, -11, -11));
 
-    // The view state follows the viewport's real size in device pixels.
-    const double pixelRatio = viewport->devicePixelRatioF();
-    QTRY_COMPARE(screen_pixel_widht, viewport->width() * pixelRatio);
-    QCOMPARE(screen_pixel_height, viewport->height() * pixelRatio);
+    // The view state follows the viewport's size in logical pixels, as the
+    // pointer events measure it, at any device pixel ratio.
+    QCOMPARE(screen_pixel_widht, double(view->width()));
+    QCOMPARE(screen_pixel_height, double(view->height()));
 }
 
 void tst_MainWindow::menuBarIsEmptyAndKeepsTheFormGeometryUntilShown()
@@ -287,9 +271,7 @@ void tst_MainWindow::metaObjects()
     }
 
     // The viewport declares nothing for the meta-object system.
-    auto *viewport = window->findChild<opengl *>("openGLWidget");
-    QVERIFY(viewport);
-    QCOMPARE(viewport->metaObject(), &QOpenGLWidget::staticMetaObject);
+    QCOMPARE(view->metaObject(), &QOpenGLWidget::staticMetaObject);
 }
 
 void tst_MainWindow::noStatusBarAndNoDockWidgets()
@@ -323,12 +305,8 @@ void tst_MainWindow::keyEventsAreAcceptedAndChangeNothing()
     QFETCH(int, modifiers);
     QFETCH(bool, toViewport);
 
-    QWidget *target = window;
-    if (toViewport) {
-        target = window->findChild<opengl *>("openGLWidget");
-        QVERIFY(target);
-    }
-    const QVector<double> before = viewState();
+    QWidget *target = toViewport ? static_cast<QWidget *>(view) : window;
+    const ViewState before = viewStateVariables();
     const QRect geometryBefore = window->geometry();
 
     // The viewport ignores keys, so they travel up to the window.
@@ -340,7 +318,7 @@ void tst_MainWindow::keyEventsAreAcceptedAndChangeNothing()
     QVERIFY(release.isAccepted());
     QCoreApplication::processEvents();
 
-    QCOMPARE(viewState(), before);
+    QCOMPARE(viewStateChanges(before, viewStateVariables()), QStringList());
     QVERIFY(window->isVisible());
     QCOMPARE(window->geometry(), geometryBefore);
     QCOMPARE(window->windowTitle(), QStringLiteral("Quelmar Cad Cam"));
@@ -362,10 +340,10 @@ void tst_MainWindow::windowTimerTicksEveryTenthOfASecondAndDoesNothing()
 
     TimerCounter counter;
     window->installEventFilter(&counter);
-    const QVector<double> before = viewState();
+    const ViewState before = viewStateVariables();
     QTRY_VERIFY(counter.ticksPerTimer[windowTimer] >= 3);
     window->removeEventFilter(&counter);
-    QCOMPARE(viewState(), before);
+    QCOMPARE(viewStateChanges(before, viewStateVariables()), QStringList());
 }
 
 void tst_MainWindow::generatedFormDeclaresFieldsInOrder()
@@ -475,5 +453,5 @@ void tst_MainWindow::generatedSetupUiBuildsInOrder()
         "nullptr));")));
 }
 
-QTEST_MAIN(tst_MainWindow)
+QUELMAR_TEST_MAIN(tst_MainWindow)
 #include "tst_mainwindow.moc"

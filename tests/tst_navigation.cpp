@@ -1,11 +1,10 @@
 // Zoom, pan, rotate and cursor tracking, driven through the real viewport.
-#include "glformat.h"
 #include "messagecapture.h"
 #include "stdoutcapture.h"
+#include "testmain.h"
 #include "variables.h"
 #include "viewportfixture.h"
 
-#include <QSurfaceFormat>
 #include <QTest>
 
 #include <memory>
@@ -15,9 +14,6 @@ Q_DECLARE_METATYPE(Qt::MouseButton)
 class tst_Navigation : public QObject
 {
     Q_OBJECT
-
-public:
-    static void initMain();
 
 private slots:
     void initTestCase();
@@ -45,11 +41,6 @@ private:
     std::unique_ptr<ViewportFixture> fixture;
 };
 
-void tst_Navigation::initMain()
-{
-    setApplicationSurfaceDefaults();
-}
-
 void tst_Navigation::initTestCase()
 {
     fixture = std::make_unique<ViewportFixture>();
@@ -64,7 +55,7 @@ void tst_Navigation::initTestCase()
 
 void tst_Navigation::init()
 {
-    ViewportFixture::resetView();
+    fixture->resetView();
 }
 
 void tst_Navigation::pressBeforeAnyMoveAnchorsAtStartPosition()
@@ -461,5 +452,5 @@ void tst_Navigation::doubleClickSetsAnchorTwice()
     fixture->release(QPointF(600, 300), button, Qt::NoButton);
 }
 
-QTEST_MAIN(tst_Navigation)
+QUELMAR_TEST_MAIN(tst_Navigation)
 #include "tst_navigation.moc"

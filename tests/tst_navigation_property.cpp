@@ -1,12 +1,12 @@
 // Random pointer input on the real viewport never breaks the view state.
-#include "glformat.h"
 #include "messagecapture.h"
+#include "opengl.h"
 #include "stdoutcapture.h"
+#include "testmain.h"
 #include "variables.h"
 #include "viewportfixture.h"
 #include "viewstate.h"
 
-#include <QSurfaceFormat>
 #include <QTest>
 
 #include <rapidcheck.h>
@@ -104,9 +104,6 @@ class tst_NavigationProperty : public QObject
 {
     Q_OBJECT
 
-public:
-    static void initMain();
-
 private slots:
     void initTestCase();
     void randomInputKeepsViewStateConsistent();
@@ -114,11 +111,6 @@ private slots:
 private:
     std::unique_ptr<ViewportFixture> fixture;
 };
-
-void tst_NavigationProperty::initMain()
-{
-    setApplicationSurfaceDefaults();
-}
 
 void tst_NavigationProperty::initTestCase()
 {
@@ -128,14 +120,14 @@ void tst_NavigationProperty::initTestCase()
 
 void tst_NavigationProperty::randomInputKeepsViewStateConsistent()
 {
-    opengl *widget = fixture->widget();
+    opengl *view = fixture->view();
     MessageCapture messages;
     StdoutCapture output; // left presses pick and print
 
     const bool passed = rc::check("random input keeps the view state consistent", [&] {
         const int width = *rc::gen::inRange(40, 1800);
         const int height = *rc::gen::inRange(40, 1100);
-        widget->resize(width, height);
+        view->resize(width, height);
         RC_ASSERT(screen_pixel_widht == double(width));
         RC_ASSERT(screen_pixel_height == double(height));
         RC_ASSERT(zoom_cad == 500.0);
@@ -208,5 +200,5 @@ void tst_NavigationProperty::randomInputKeepsViewStateConsistent()
     QVERIFY(passed);
 }
 
-QTEST_MAIN(tst_NavigationProperty)
+QUELMAR_TEST_MAIN(tst_NavigationProperty)
 #include "tst_navigation_property.moc"

@@ -1,10 +1,11 @@
 // The window is opaque: the scene draws some lines with alpha 0, and no pixel
 // of what the window shows may carry that alpha to the desktop.
-#include "glformat.h"
+#include "glerrors.h"
 #include "mainwindow.h"
 #include "opengl.h"
-#include "shownwindow.h"
+#include "testmain.h"
 #include "variables.h"
+#include "viewportfixture.h"
 
 #include <QImage>
 #include <QOpenGLContext>
@@ -18,12 +19,6 @@ class tst_Opaque : public QObject
 {
     Q_OBJECT
 
-public:
-    static void initMain()
-    {
-        setApplicationSurfaceDefaults();
-    }
-
 private slots:
     void initTestCase();
     void surfacesHaveFullColourDepth();
@@ -36,14 +31,16 @@ private:
     // The device pixel of a CAD point of the drawing plane in the top view.
     QPoint devicePixelOf(QPointF cad, const QImage &frame) const;
 
-    MainWindow window;
+    ViewportFixture fixture{ViewportFixture::Host::InMainWindow};
+    MainWindow *window = nullptr;
     opengl *view = nullptr;
 };
 
 void tst_Opaque::initTestCase()
 {
-    view = showUntilFirstFrame(window);
-    QVERIFY(view);
+    QVERIFY(fixture.show());
+    window = fixture.window();
+    view = fixture.view();
 }
 
 QPoint tst_Opaque::devicePixelOf(QPointF cad, const QImage &frame) const
@@ -59,7 +56,7 @@ void tst_Opaque::surfacesHaveFullColourDepth()
 {
     // Left unsized, EGL may hand out 5/6/5 colour.
     for (const QSurfaceFormat &format :
-         {window.windowHandle()->format(), view->context()->format()}) {
+         {window->windowHandle()->format(), view->context()->format()}) {
         QVERIFY2(format.redBufferSize() >= 8 && format.greenBufferSize() >= 8 &&
                      format.blueBufferSize() >= 8,
                  qPrintable(QStringLiteral("%1/%2/%3")
@@ -69,7 +66,7 @@ void tst_Opaque::surfacesHaveFullColourDepth()
     }
     // Where the platform leaves the choice to us, the window has no alpha
     // at all; client-side decorations may need one.
-    QCOMPARE(window.windowHandle()->requestedFormat().alphaBufferSize(), 0);
+    QCOMPARE(window->windowHandle()->requestedFormat().alphaBufferSize(), 0);
 }
 
 void tst_Opaque::grabbedFrameIsOpaque()
@@ -97,9 +94,9 @@ void tst_Opaque::composedFrameIsOpaque()
     view->makeCurrent();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    const GLenum error = glGetError();
+    const QStringList errors = drainGlErrors();
     view->doneCurrent();
-    QCOMPARE(error, GLenum(GL_NO_ERROR));
+    QCOMPARE(errors, QStringList());
 
     std::size_t translucent = 0;
     for (std::size_t i = 3; i < pixels.size(); i += 4) {
@@ -144,5 +141,5 @@ void tst_Opaque::alphaZeroLinesKeepTheirColour()
                                                    .arg(seen[2], 8, 16)));
 }
 
-QTEST_MAIN(tst_Opaque)
+QUELMAR_TEST_MAIN(tst_Opaque)
 #include "tst_opaque.moc"

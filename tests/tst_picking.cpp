@@ -1,14 +1,16 @@
 // Left clicks in the viewport: the selection pass and its console report.
-#include "glformat.h"
+#include "glerrors.h"
+#include "inputevents.h"
 #include "messagecapture.h"
+#include "opengl.h"
 #include "stdoutcapture.h"
+#include "testmain.h"
 #include "variables.h"
 #include "viewportfixture.h"
+#include "viewstate.h"
 
-#include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QSurfaceFormat>
 #include <QTest>
 
 #include <GL/gl.h>
@@ -17,28 +19,6 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(Qt::MouseButton)
-
-namespace {
-
-// Every view-state variable a pick must leave alone.
-std::array<double, 13> viewState()
-{
-    return {zoom_cad,
-            zoom_cad_left,
-            zoom_cad_right,
-            zoom_cad_top,
-            zoom_cad_bottom,
-            mouse_cad_pos_x,
-            mouse_cad_pos_y,
-            snapshot_cad_mousepos_x,
-            snapshot_cad_mousepos_y,
-            gl_rotate_x,
-            gl_rotate_y,
-            gl_rotate_z,
-            screen_pixel_widht};
-}
-
-} // namespace
 
 class tst_Picking : public QObject
 {
@@ -69,7 +49,6 @@ private:
 
 void tst_Picking::initMain()
 {
-    setApplicationSurfaceDefaults();
     // Block-buffered as on a pipe, even when run from a terminal.
     setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
 }
@@ -82,7 +61,7 @@ void tst_Picking::initTestCase()
 
 void tst_Picking::init()
 {
-    ViewportFixture::resetView();
+    fixture->resetView();
 }
 
 void tst_Picking::pickReportsHitRecords_data()
@@ -189,15 +168,16 @@ void tst_Picking::pickFollowsView()
     }
     fixture->move(QPointF(position));
 
-    const auto before = viewState();
+    const ViewState before = viewStateVariables();
     const auto report = fixture->leftClick(position);
     QCOMPARE(report.written, QByteArray::number(names.size()) + " hits\n");
-    QCOMPARE(ViewportFixture::levelAndIdLines(report.messages),
-             ViewportFixture::expectedLevelAndIdLines(names));
-    QVERIFY(viewState() == before);
+    QCOMPARE(report.names(), names);
+    QCOMPARE(report.problems, QStringList());
+    // A pick only reports.
+    QCOMPARE(viewStateChanges(before, viewStateVariables()), QStringList());
 
     // The pick box holds a drawn pixel exactly when the pick found something.
-    const QImage frame = fixture->widget()->grabFramebuffer();
+    const QImage frame = fixture->view()->grabFramebuffer();
     QCOMPARE(ViewportFixture::drawnNear(frame, position, 4), !names.isEmpty());
 }
 
@@ -205,8 +185,9 @@ void tst_Picking::rightDragTurnsDrawingClockwise()
 {
     const QPointF centre(500, 250);
     const QPointF right(600, 250); // CAD (100, 0), a corner of square 2
-    QCOMPARE(ViewportFixture::levelAndIdLines(fixture->leftClick(right).messages),
-             ViewportFixture::expectedLevelAndIdLines({2}));
+    const auto unturned = fixture->leftClick(right);
+    QCOMPARE(unturned.names(), QList<int>({2}));
+    QCOMPARE(unturned.problems, QStringList());
 
     fixture->move(centre);
     fixture->press(centre, Qt::RightButton, Qt::RightButton);
@@ -219,10 +200,10 @@ void tst_Picking::rightDragTurnsDrawingClockwise()
     // Turned 45 degrees clockwise, the diagonal lies along the X axis.
     const auto report = fixture->leftClick(right);
     QCOMPARE(report.written, QByteArray("1 hits\n"));
-    QCOMPARE(ViewportFixture::levelAndIdLines(report.messages),
-             ViewportFixture::expectedLevelAndIdLines({4}));
+    QCOMPARE(report.names(), QList<int>({4}));
+    QCOMPARE(report.problems, QStringList());
     // Square 2's bottom edge now runs down to the right, through CAD (60, -60).
-    const QImage frame = fixture->widget()->grabFramebuffer();
+    const QImage frame = fixture->view()->grabFramebuffer();
     QVERIFY(ViewportFixture::drawnNear(frame, QPoint(560, 310), 1));
 }
 
@@ -287,20 +268,19 @@ void tst_Picking::leftDoubleClickPicksTwice()
 
 void tst_Picking::pickLeavesGlStateAsFound()
 {
-    opengl *widget = fixture->widget();
-    widget->makeCurrent();
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    opengl *view = fixture->view();
+    view->makeCurrent();
+    drainGlErrors();
     GLint depthBefore = 0;
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depthBefore);
     std::array<GLfloat, 16> projectionBefore{};
     glGetFloatv(GL_PROJECTION_MATRIX, projectionBefore.data());
-    widget->doneCurrent();
+    view->doneCurrent();
 
     const auto report = fixture->leftClick(QPointF(500, 250));
     QCOMPARE(report.written, QByteArray("3 hits\n"));
 
-    widget->makeCurrent();
+    view->makeCurrent();
     QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
     GLint renderMode = 0;
     glGetIntegerv(GL_RENDER_MODE, &renderMode);
@@ -314,7 +294,7 @@ void tst_Picking::pickLeavesGlStateAsFound()
     std::array<GLfloat, 16> projectionAfter{};
     glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter.data());
     QVERIFY(projectionAfter == projectionBefore);
-    widget->doneCurrent();
+    view->doneCurrent();
 }
 
 void tst_Picking::pickUsesViewportsOwnContext()
@@ -331,8 +311,8 @@ void tst_Picking::pickUsesViewportsOwnContext()
     for (int pick = 0; pick < 2; ++pick) {
         const auto report = fixture->leftClick(QPointF(600, 200));
         QCOMPARE(report.written, QByteArray("1 hits\n"));
-        QCOMPARE(ViewportFixture::levelAndIdLines(report.messages),
-                 ViewportFixture::expectedLevelAndIdLines({2}));
+        QCOMPARE(report.names(), QList<int>({2}));
+        QCOMPARE(report.problems, QStringList());
     }
     QCOMPARE(viewport[2], GLint(1000));
     QCOMPARE(viewport[3], GLint(500));
@@ -347,20 +327,17 @@ void tst_Picking::pickUsesViewportsOwnContext()
 void tst_Picking::pressBeforeContextExistsDoesNothing()
 {
     opengl hidden;
-    const auto before = viewState();
+    const ViewState before = viewStateVariables();
     MessageCapture messages;
     StdoutCapture output;
-    const QPointF position(600, 200);
-    QMouseEvent press(QEvent::MouseButtonPress, position, position, position, Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&hidden, &press);
+    sendMouse(&hidden, QEvent::MouseButtonPress, QPointF(600, 200), Qt::LeftButton, Qt::LeftButton);
     fflush(stdout);
 
     QCOMPARE(output.takeWritten(), QByteArray());
     QVERIFY(messages.allMessages().isEmpty());
     QVERIFY(hidden.context() == nullptr);
-    QVERIFY(viewState() == before);
+    QCOMPARE(viewStateChanges(before, viewStateVariables()), QStringList());
 }
 
-QTEST_MAIN(tst_Picking)
+QUELMAR_TEST_MAIN(tst_Picking)
 #include "tst_picking.moc"

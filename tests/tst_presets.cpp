@@ -1,15 +1,14 @@
 // The tool bar's 3D and top view presets: the actions, how their check marks
 // and the view rotations follow clicks, and the picture the 3D preset gives.
-#include "glformat.h"
-#include "inputevents.h"
 #include "mainwindow.h"
 #include "opengl.h"
+#include "testmain.h"
 #include "variables.h"
+#include "viewportfixture.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QSurfaceFormat>
 #include <QToolBar>
 #include <QtTest>
 
@@ -40,20 +39,21 @@ void setRotations(const Rotations &angles)
 
 // A right-button drag to the right and then upwards, far past the rotation
 // threshold, so both the Z and the X rotation change.
-void rightDrag(QWidget *viewport)
+void rightDrag(ViewportFixture &fixture)
 {
-    const QPoint centre = viewport->rect().center();
-    sendMouse(viewport, QEvent::MouseMove, centre, Qt::NoButton, Qt::NoButton);
-    sendMouse(viewport, QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
-    const QPoint right = centre + QPoint(viewport->width() / 4, 0);
+    const QSize size = fixture.view()->size();
+    const QPoint centre = fixture.view()->rect().center();
+    fixture.move(centre);
+    fixture.press(centre, Qt::RightButton, Qt::RightButton);
+    const QPoint right = centre + QPoint(size.width() / 4, 0);
     for (int i = 0; i < 5; ++i) {
-        sendMouse(viewport, QEvent::MouseMove, right, Qt::NoButton, Qt::RightButton);
+        fixture.move(right, Qt::RightButton);
     }
-    const QPoint up = centre - QPoint(0, viewport->height() / 4);
+    const QPoint up = centre - QPoint(0, size.height() / 4);
     for (int i = 0; i < 3; ++i) {
-        sendMouse(viewport, QEvent::MouseMove, up, Qt::NoButton, Qt::RightButton);
+        fixture.move(up, Qt::RightButton);
     }
-    sendMouse(viewport, QEvent::MouseButtonRelease, up, Qt::RightButton, Qt::NoButton);
+    fixture.release(up, Qt::RightButton, Qt::NoButton);
 }
 
 // Direction, in degrees counter-clockwise from the screen's right, in which
@@ -112,7 +112,6 @@ public:
     static void initMain()
     {
         rotationsAtStart = rotations();
-        setApplicationSurfaceDefaults();
     }
 
 private slots:
@@ -135,9 +134,10 @@ private slots:
 private:
     QAction *action(const QString &name) const;
 
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ViewportFixture> fixture;
+    MainWindow *window = nullptr;
     QToolBar *toolBar = nullptr;
-    opengl *viewport = nullptr;
+    opengl *view = nullptr;
 };
 
 QAction *tst_Presets::action(const QString &name) const
@@ -147,25 +147,24 @@ QAction *tst_Presets::action(const QString &name) const
 
 void tst_Presets::init()
 {
-    window = std::make_unique<MainWindow>();
+    fixture = std::make_unique<ViewportFixture>(ViewportFixture::Host::InMainWindow);
+    window = fixture->window();
+    view = fixture->view();
     toolBar = window->findChild<QToolBar *>(QStringLiteral("toolBar"));
-    viewport = window->findChild<opengl *>(QStringLiteral("openGLWidget"));
     QVERIFY(toolBar);
-    QVERIFY(viewport);
+    QVERIFY(view);
     QVERIFY(action(QStringLiteral("3d")));
     QVERIFY(action(QStringLiteral("top")));
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    // The context exists once the first frame has run initializeGL and resizeGL.
-    QTRY_VERIFY(viewport->isValid());
+    QVERIFY(fixture->show());
     setRotations(presetTop);
 }
 
 void tst_Presets::cleanup()
 {
-    window.reset();
+    fixture.reset();
+    window = nullptr;
     toolBar = nullptr;
-    viewport = nullptr;
+    view = nullptr;
 }
 
 void tst_Presets::startsWithNeitherCheckedAndTopRotations()
@@ -207,7 +206,7 @@ void tst_Presets::actionsOfTheToolBar()
 
     QAction *const presetAction = action(preset);
     QCOMPARE(presetAction->objectName(), objectName);
-    QCOMPARE(presetAction->parent(), window.get());
+    QCOMPARE(presetAction->parent(), window);
     QVERIFY(presetAction->isCheckable());
     QVERIFY(!presetAction->isChecked());
     QCOMPARE(presetAction->text(), text);
@@ -290,7 +289,7 @@ void tst_Presets::clickingCheckedPresetAfterRightDrag()
     presetAction->trigger();
     QCOMPARE(rotations(), angles);
 
-    rightDrag(viewport);
+    rightDrag(*fixture);
     const Rotations dragged = rotations();
     QVERIFY2(dragged != angles, "the right drag did not rotate the view");
     QVERIFY(presetAction->isChecked());
@@ -383,7 +382,7 @@ void tst_Presets::presetsLeaveZoomAndPanAlone()
 void tst_Presets::preset3dPicture()
 {
     action(QStringLiteral("3d"))->trigger();
-    const QImage image = viewport->grabFramebuffer();
+    const QImage image = view->grabFramebuffer();
     QVERIFY(!image.isNull());
     // The extents are symmetric after the reset, so the origin is the centre.
     const QPoint origin(image.width() / 2, image.height() / 2);
@@ -425,5 +424,5 @@ void tst_Presets::toolBarListedInPopupMenu()
     QVERIFY(toolBar->isHidden());
 }
 
-QTEST_MAIN(tst_Presets)
+QUELMAR_TEST_MAIN(tst_Presets)
 #include "tst_presets.moc"

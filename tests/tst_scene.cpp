@@ -1,12 +1,12 @@
 // The frame the viewport renders: where the scene's objects land on screen,
 // in which colours, and the GL state a frame leaves behind.
-#include "glformat.h"
+#include "glerrors.h"
 #include "opengl.h"
+#include "testmain.h"
 #include "variables.h"
+#include "viewportfixture.h"
 
 #include <QImage>
-#include <QSignalSpy>
-#include <QSurfaceFormat>
 #include <QTimer>
 #include <QtTest>
 
@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -26,13 +27,6 @@ constexpr QRgb red = 0xff0000;
 constexpr QRgb blue = 0x0000ff;
 
 using Matrix = std::array<double, 16>;
-
-// Lets the test run a frame inside its own GL state, as the pick does.
-class SceneView : public opengl
-{
-public:
-    using opengl::paintGL;
-};
 
 struct Point3
 {
@@ -148,15 +142,6 @@ bool sameMatrix(const Matrix &a, const Matrix &b)
     return true;
 }
 
-QStringList glErrors()
-{
-    QStringList errors;
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-        errors << QString::number(error, 16);
-    }
-    return errors;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Point3)
@@ -164,12 +149,6 @@ Q_DECLARE_METATYPE(Point3)
 class tst_Scene : public QObject
 {
     Q_OBJECT
-
-public:
-    static void initMain()
-    {
-        setApplicationSurfaceDefaults();
-    }
 
 private slots:
     void initTestCase();
@@ -193,18 +172,15 @@ private slots:
     void selectionFrameKeepsTheProjection();
 
 private:
-    void resizeView(QSize size);
-
-    SceneView *view = nullptr;
+    std::unique_ptr<ViewportFixture> fixture;
+    opengl *view = nullptr;
 };
 
 void tst_Scene::initTestCase()
 {
-    view = new SceneView;
-    view->resize(1000, 500);
-    view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(view));
-    QTRY_COMPARE(screen_pixel_widht, 1000.0);
+    fixture = std::make_unique<ViewportFixture>();
+    QVERIFY(fixture->show());
+    view = fixture->view();
     // One CAD unit per pixel needs a device pixel per logical one.
     QCOMPARE(view->devicePixelRatioF(), 1.0);
 }
@@ -214,22 +190,14 @@ void tst_Scene::init()
     gl_rotate_x = 0;
     gl_rotate_y = 0;
     gl_rotate_z = 0;
-    resizeView(QSize(1000, 500));
+    QVERIFY(fixture->resize(QSize(1000, 500)));
     showCadWindow(0, 0, 500);
 }
 
 void tst_Scene::cleanupTestCase()
 {
-    delete view;
+    fixture.reset();
     view = nullptr;
-}
-
-void tst_Scene::resizeView(QSize size)
-{
-    view->resize(size);
-    // The window system confirms a top-level resize asynchronously.
-    QTRY_COMPARE(screen_pixel_widht, double(size.width()));
-    QTRY_COMPARE(screen_pixel_height, double(size.height()));
 }
 
 void tst_Scene::objectsAppearWhereTheProjectionPutsThem_data()
@@ -463,7 +431,7 @@ void tst_Scene::windowResizeShowsAThousandUnitsAcross()
 
     // Zoom and pan first: the resize must discard them.
     showCadWindow(120, -40, 300);
-    resizeView(size);
+    QVERIFY(fixture->resize(size));
     const QImage image = view->grabFramebuffer();
     QCOMPARE(image.size(), size);
 
@@ -544,8 +512,8 @@ void tst_Scene::repaintsContinuouslyWithoutInput()
     QCOMPARE(repaintTimer->timerType(), Qt::CoarseTimer);
 
     // Frames keep arriving with nobody touching the widget.
-    QSignalSpy frames(view, &QOpenGLWidget::frameSwapped);
-    QTRY_VERIFY(frames.count() >= 5);
+    const int before = fixture->framesSwapped();
+    QTRY_VERIFY(fixture->framesSwapped() >= before + 5);
 }
 
 void tst_Scene::framesRaiseNoGlError_data()
@@ -565,20 +533,17 @@ void tst_Scene::framesRaiseNoGlError()
     QFETCH(double, rotateY);
     QFETCH(double, rotateZ);
 
-    view->makeCurrent();
-    glErrors(); // whatever came before this test
-    view->doneCurrent();
+    fixture->glErrors(); // whatever came before this test
 
     gl_rotate_x = rotateX;
     gl_rotate_y = rotateY;
     gl_rotate_z = rotateZ;
     view->grabFramebuffer();
-    QTest::qWait(50); // frames from the repaint timer as well
-
-    view->makeCurrent();
-    const QStringList errors = glErrors();
-    view->doneCurrent();
-    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(", ")));
+    // Frames from the repaint timer as well.
+    for (int frame = 0; frame < 3; ++frame) {
+        QVERIFY(fixture->waitForFrame());
+    }
+    QCOMPARE(fixture->glErrors(), QStringList());
 }
 
 void tst_Scene::selectionFrameKeepsTheProjection_data()
@@ -619,7 +584,7 @@ void tst_Scene::selectionFrameKeepsTheProjection()
     viewport[0] = viewport[1] = viewport[2] = viewport[3] = -1;
 
     view->makeCurrent();
-    glErrors();
+    drainGlErrors();
     GLint glViewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, glViewport);
 
@@ -632,7 +597,7 @@ void tst_Scene::selectionFrameKeepsTheProjection()
     std::array<GLuint, 512> buffer{};
     glSelectBuffer(GLsizei(buffer.size()), buffer.data());
     glRenderMode(GL_SELECT);
-    view->paintGL();
+    fixture->callPaintGL();
     const Matrix projectionAfter = currentMatrix(GL_PROJECTION_MATRIX);
     const Matrix modelView = currentMatrix(GL_MODELVIEW_MATRIX);
     GLint matrixMode = 0;
@@ -642,7 +607,7 @@ void tst_Scene::selectionFrameKeepsTheProjection()
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
-    const QStringList errors = glErrors();
+    const QStringList errors = drainGlErrors();
     view->doneCurrent();
 
     QVERIFY(sameMatrix(projectionAfter, projection));
@@ -666,5 +631,5 @@ void tst_Scene::selectionFrameKeepsTheProjection()
     QCOMPARE(recorded, hits);
 }
 
-QTEST_MAIN(tst_Scene)
+QUELMAR_TEST_MAIN(tst_Scene)
 #include "tst_scene.moc"

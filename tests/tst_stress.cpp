@@ -1,22 +1,20 @@
 // A long run of random pointer input, resizes and view presets on the real
 // main window. Reproducible: the seed is printed and QUELMAR_STRESS_SEED
 // replays a run.
-#include "glformat.h"
 #include "inputevents.h"
 #include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
-#include "shownwindow.h"
 #include "stdoutcapture.h"
+#include "testmain.h"
 #include "variables.h"
+#include "viewportfixture.h"
 #include "viewstate.h"
 
 #include <QAction>
 #include <QRegularExpression>
-#include <QSurfaceFormat>
 #include <QtTest>
 
-#include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -72,35 +70,17 @@ QString viewStateProblem()
     return QString();
 }
 
-QString glErrorProblem(QOpenGLWidget *widget)
-{
-    QStringList errors;
-    widget->makeCurrent();
-    for (GLenum error = glGetError(); error != GL_NO_ERROR && errors.size() < 16;
-         error = glGetError()) {
-        errors << QStringLiteral("0x%1").arg(error, 4, 16, QLatin1Char('0'));
-    }
-    widget->doneCurrent();
-    return errors.isEmpty() ? QString() : QStringLiteral("GL errors ") + errors.join(u' ');
-}
-
 } // namespace
 
-class StressTest : public QObject
+class tst_Stress : public QObject
 {
     Q_OBJECT
-
-public:
-    static void initMain()
-    {
-        setApplicationSurfaceDefaults();
-    }
 
 private slots:
     void randomInputKeepsViewSound();
 };
 
-void StressTest::randomInputKeepsViewSound()
+void tst_Stress::randomInputKeepsViewSound()
 {
     const quint32 seed = chosenSeed();
     std::printf("stress seed %u (set QUELMAR_STRESS_SEED to replay)\n", seed);
@@ -113,11 +93,13 @@ void StressTest::randomInputKeepsViewSound()
         return std::uniform_int_distribution<int>(low, high)(random);
     };
 
-    MainWindow window;
-    opengl *view = showUntilFirstFrame(window);
+    ViewportFixture fixture(ViewportFixture::Host::InMainWindow);
+    QVERIFY(fixture.show());
+    MainWindow &window = *fixture.window();
+    opengl *view = fixture.view();
     auto *view3d = window.findChild<QAction *>(QStringLiteral("action_view_3d"));
     auto *viewTop = window.findChild<QAction *>(QStringLiteral("action_view_top"));
-    QVERIFY(view && view3d && viewTop);
+    QVERIFY(view3d && viewTop);
 
     MessageCapture messages;
     const QRegularExpression countLine(QStringLiteral("^(-?\\d+) hits\\n$"));
@@ -182,10 +164,14 @@ void StressTest::randomInputKeepsViewSound()
                     sendMouse(view, QEvent::MouseButtonRelease, position, button, held);
                     written = output.takeWritten();
                 }
-                for (const QByteArray &line : written.split('\n')) {
-                    QVERIFY2(line.isEmpty() || (line.toInt() >= 0 && line.toInt() <= 5),
-                             qPrintable(where + QString::fromLatin1(line)));
-                }
+                // Two count lines for a left button, none for the others.
+                const QRegularExpression twoCounts(
+                    QStringLiteral("^([0-5]) hits\\n([0-5]) hits\\n$"));
+                const QRegularExpressionMatch counts =
+                    twoCounts.match(QString::fromLatin1(written));
+                QVERIFY2(held == Qt::NoButton && button == Qt::LeftButton ? counts.hasMatch()
+                                                                          : written.isEmpty(),
+                         qPrintable(where + QString::fromLatin1(written)));
             }
         } else if (kind < 90) {
             static const QPoint deltas[] = {{0, 120},   {0, -120}, {0, 0},   {120, 0},
@@ -220,8 +206,8 @@ void StressTest::randomInputKeepsViewSound()
         if (index % eventsPerRepaint == 0) {
             view->update();
             QCoreApplication::processEvents();
-            const QString glProblem = glErrorProblem(view);
-            QVERIFY2(glProblem.isEmpty(), qPrintable(where + glProblem));
+            const QStringList glErrors = fixture.glErrors();
+            QVERIFY2(glErrors.isEmpty(), qPrintable(where + glErrors.join(u' ')));
             QStringList warnings = messages.allMessages();
             for (const QString &debug : messages.debugMessages()) {
                 warnings.removeOne(debug);
@@ -237,12 +223,12 @@ void StressTest::randomInputKeepsViewSound()
         }
     }
 
-    const QString glProblem = glErrorProblem(view);
-    QVERIFY2(glProblem.isEmpty(), qPrintable(glProblem));
+    const QStringList glErrors = fixture.glErrors();
+    QVERIFY2(glErrors.isEmpty(), qPrintable(glErrors.join(u' ')));
     std::printf("stress: %d events, %d picks, %d resizes, %d grabbed frames\n", eventCount, picks,
                 resizes, grabs);
     std::fflush(stdout);
 }
 
-QTEST_MAIN(StressTest)
+QUELMAR_TEST_MAIN(tst_Stress)
 #include "tst_stress.moc"

@@ -1,59 +1,20 @@
 // The view state as the viewport's resizes, wheel and drags leave it.
-#include "glformat.h"
-#include "inputevents.h"
 #include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
+#include "testmain.h"
 #include "variables.h"
+#include "viewportfixture.h"
+#include "viewstate.h"
 
-#include <QScopedPointer>
-#include <QSurfaceFormat>
 #include <QtTest>
 
 #include <cmath>
-
-namespace {
-
-bool closeTo(double actual, double expected)
-{
-    return std::abs(actual - expected) <= 1e-9 * qMax(1.0, std::abs(expected));
-}
-
-#define COMPARE_CLOSE(actual, expected)                                                            \
-    QVERIFY2(closeTo((actual), (expected)), qPrintable(QStringLiteral("%1 is %2, expected %3")     \
-                                                           .arg(QLatin1String(#actual))            \
-                                                           .arg((actual), 0, 'g', 17)              \
-                                                           .arg((expected), 0, 'g', 17)))
-
-void middleDrag(QWidget *widget, QPoint from, QPoint to)
-{
-    sendMouse(widget, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    sendMouse(widget, QEvent::MouseButtonPress, from, Qt::MiddleButton, Qt::MiddleButton);
-    sendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, Qt::MiddleButton);
-    sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::MiddleButton, Qt::NoButton);
-}
-
-void verifyResetExtents(double ratio)
-{
-    COMPARE_CLOSE(screen_pixel_ratio, ratio);
-    QCOMPARE(zoom_cad, 500.0);
-    QCOMPARE(zoom_cad_left, 500.0);
-    QCOMPARE(zoom_cad_right, 500.0);
-    COMPARE_CLOSE(zoom_cad_top, 500.0 / ratio);
-    COMPARE_CLOSE(zoom_cad_bottom, 500.0 / ratio);
-}
-
-} // namespace
+#include <memory>
 
 class tst_ViewState : public QObject
 {
     Q_OBJECT
-
-public:
-    static void initMain()
-    {
-        setApplicationSurfaceDefaults();
-    }
 
 private slots:
     // Runs before anything else can touch the process-wide view state.
@@ -69,23 +30,19 @@ private slots:
     void resizeDiscardsZoomAndPan();
 
 private:
-    void showViewport();
+    void middleDrag(QPoint from, QPoint to);
 
-    // The viewport is a child so that its resizes happen at once, without a
-    // round trip through the window system.
-    QScopedPointer<QWidget> container;
+    // The viewport is a child so that its resizes happen at once.
+    std::unique_ptr<ViewportFixture> fixture;
     opengl *view = nullptr;
 };
 
-void tst_ViewState::showViewport()
+void tst_ViewState::middleDrag(QPoint from, QPoint to)
 {
-    container.reset(new QWidget);
-    container->resize(1600, 1100);
-    view = new opengl(container.data());
-    view->setGeometry(0, 0, 1000, 500);
-    container->show();
-    QVERIFY(QTest::qWaitForWindowExposed(container.data()));
-    QTRY_VERIFY(screen_pixel_widht > 0);
+    fixture->move(from);
+    fixture->press(from, Qt::MiddleButton, Qt::MiddleButton);
+    fixture->move(to, Qt::MiddleButton);
+    fixture->release(to, Qt::MiddleButton, Qt::NoButton);
 }
 
 void tst_ViewState::initTestCase()
@@ -115,7 +72,10 @@ void tst_ViewState::initTestCase()
         QCOMPARE(zoom_cad_factor, 25.0);
     }
 
-    showViewport();
+    fixture = std::make_unique<ViewportFixture>(ViewportFixture::Host::InContainer,
+                                                QSize(1000, 500), QSize(1600, 1100));
+    QVERIFY(fixture->show());
+    view = fixture->view();
     QCOMPARE(view->devicePixelRatioF(), 1.0);
     QCOMPARE(screen_pixel_widht, 1000.0);
     QCOMPARE(screen_pixel_height, 500.0);
@@ -126,7 +86,7 @@ void tst_ViewState::initTestCase()
     QCOMPARE(zoom_cad_top, 250.0);
     QCOMPARE(zoom_cad_bottom, 250.0);
     // The first frame read back the GL viewport it drew into.
-    QTRY_COMPARE(viewport[2], 1000);
+    QCOMPARE(viewport[2], 1000);
     QCOMPARE(viewport[3], 500);
 }
 
@@ -140,7 +100,7 @@ void tst_ViewState::init()
 
 void tst_ViewState::cleanupTestCase()
 {
-    container.reset();
+    fixture.reset();
 }
 
 void tst_ViewState::resizeResetsTheExtents_data()
@@ -170,11 +130,13 @@ void tst_ViewState::resizeResetsTheExtents()
 
     QCOMPARE(screen_pixel_widht, double(size.width()));
     QCOMPARE(screen_pixel_height, double(size.height()));
-    verifyResetExtents(ratio);
-    COMPARE_CLOSE(zoom_cad_top, verticalExtent);
+    QCOMPARE(differencesFromResetView(size), QStringList());
+    QUELMAR_COMPARE_CLOSE(screen_pixel_ratio, ratio);
+    QUELMAR_COMPARE_CLOSE(zoom_cad_top, verticalExtent);
+    QUELMAR_COMPARE_CLOSE(zoom_cad_bottom, verticalExtent);
     // What is visible keeps the viewport's shape.
-    COMPARE_CLOSE((zoom_cad_top + zoom_cad_bottom) * screen_pixel_ratio,
-                  zoom_cad_left + zoom_cad_right);
+    QUELMAR_COMPARE_CLOSE((zoom_cad_top + zoom_cad_bottom) * screen_pixel_ratio,
+                          zoom_cad_left + zoom_cad_right);
     QCOMPARE(zoom_cad, (zoom_cad_left + zoom_cad_right) / 2);
 }
 
@@ -199,12 +161,15 @@ void tst_ViewState::rotationsSurviveAResize()
     gl_rotate_y = y;
     gl_rotate_z = z;
     view->setGeometry(0, 0, 700, 350);
-    QTest::qWait(30); // a few frames with the rotations
+    // A few frames drawn with the rotations.
+    for (int frame = 0; frame < 3; ++frame) {
+        QVERIFY(fixture->waitForFrame());
+    }
 
     QCOMPARE(gl_rotate_x, x);
     QCOMPARE(gl_rotate_y, y);
     QCOMPARE(gl_rotate_z, z);
-    verifyResetExtents(2.0);
+    QCOMPARE(differencesFromResetView(QSize(700, 350)), QStringList());
 }
 
 void tst_ViewState::resizeDiscardsZoomAndPan_data()
@@ -227,23 +192,23 @@ void tst_ViewState::resizeDiscardsZoomAndPan()
     MessageCapture messages;
     const QPoint centre(500, 250);
     if (!panBy.isNull()) {
-        middleDrag(view, centre, centre + panBy);
+        middleDrag(centre, centre + panBy);
     }
     for (int step = 0; step < std::abs(wheelSteps); ++step) {
-        sendWheel(view, QPointF(view->width() / 2.0, view->height() / 2.0),
-                  QPoint(0, wheelSteps > 0 ? 120 : -120));
+        fixture->wheel(QPoint(0, wheelSteps > 0 ? 120 : -120));
     }
 
     // Navigation moved the view, and kept its proportions while doing so.
-    QVERIFY(zoom_cad_left != 500 || zoom_cad_right != 500 || zoom_cad_top != 250);
-    COMPARE_CLOSE(zoom_cad, (zoom_cad_left + zoom_cad_right) / 2);
-    COMPARE_CLOSE((zoom_cad_top + zoom_cad_bottom) * screen_pixel_ratio,
-                  zoom_cad_left + zoom_cad_right);
+    QVERIFY(!differencesFromResetView(QSize(1000, 500)).isEmpty());
+    QUELMAR_COMPARE_CLOSE(zoom_cad, (zoom_cad_left + zoom_cad_right) / 2);
+    QUELMAR_COMPARE_CLOSE((zoom_cad_top + zoom_cad_bottom) * screen_pixel_ratio,
+                          zoom_cad_left + zoom_cad_right);
 
     view->setGeometry(0, 0, 900, 600);
-    verifyResetExtents(1.5);
-    COMPARE_CLOSE(zoom_cad_top, 1000.0 / 3.0);
+    QCOMPARE(differencesFromResetView(QSize(900, 600)), QStringList());
+    QUELMAR_COMPARE_CLOSE(screen_pixel_ratio, 1.5);
+    QUELMAR_COMPARE_CLOSE(zoom_cad_top, 1000.0 / 3.0);
 }
 
-QTEST_MAIN(tst_ViewState)
+QUELMAR_TEST_MAIN(tst_ViewState)
 #include "tst_viewstate.moc"

@@ -5,18 +5,27 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-void sendMouse(QWidget *target, QEvent::Type type, const QPointF &position, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
+namespace {
+
+QPointF globalPosition(QWidget *target, const QPointF &position)
 {
-    QMouseEvent event(type, position, target->mapToGlobal(position.toPoint()), button, buttons,
-                      Qt::NoModifier);
+    return QPointF(target->mapToGlobal(QPoint(0, 0))) + position;
+}
+
+} // namespace
+
+void sendMouse(QWidget *target, QEvent::Type type, const QPointF &position, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    QMouseEvent event(type, position, position, globalPosition(target, position), button, buttons,
+                      modifiers);
     QCoreApplication::sendEvent(target, &event);
 }
 
 void sendWheel(QWidget *target, const QPointF &position, const QPoint &angleDelta,
                Qt::MouseButtons buttons)
 {
-    QWheelEvent event(position, target->mapToGlobal(position.toPoint()), QPoint(), angleDelta,
-                      buttons, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(position, globalPosition(target, position), QPoint(), angleDelta, buttons,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(target, &event);
 }

@@ -9,7 +9,7 @@
 class QWidget;
 
 void sendMouse(QWidget *target, QEvent::Type type, const QPointF &position, Qt::MouseButton button,
-               Qt::MouseButtons buttons);
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void sendWheel(QWidget *target, const QPointF &position, const QPoint &angleDelta,
                Qt::MouseButtons buttons = Qt::NoButton);
 

@@ -2,9 +2,10 @@
 
 #include "variables.h"
 
+#include <algorithm>
 #include <cmath>
 
-QVector<QPair<const char *, double>> viewStateVariables()
+ViewState viewStateVariables()
 {
     return {
         {"zoom_cad", zoom_cad},
@@ -45,4 +46,64 @@ QStringList nonFiniteViewState()
         }
     }
     return bad;
+}
+
+QStringList viewStateChanges(const ViewState &before, const ViewState &after, double tolerance)
+{
+    QStringList changes;
+    for (int i = 0; i < std::min(before.size(), after.size()); ++i) {
+        const double was = before.at(i).second;
+        const double is = after.at(i).second;
+        const bool same = tolerance == 0 ? was == is : closeTo(is, was, tolerance);
+        if (!same) {
+            changes << QStringLiteral("%1: %2 -> %3")
+                           .arg(before.at(i).first)
+                           .arg(was, 0, 'g', 17)
+                           .arg(is, 0, 'g', 17);
+        }
+    }
+    return changes;
+}
+
+bool closeTo(double actual, double expected, double tolerance)
+{
+    return std::abs(actual - expected) <= tolerance * std::max(1.0, std::abs(expected));
+}
+
+QStringList differencesFromResetView(const QSize &size)
+{
+    const double width = size.width();
+    const double height = size.height();
+    // Half of the 1000 units across; the height follows from square pixels.
+    const double halfHeight = 500 * height / width;
+    struct Expected
+    {
+        const char *name;
+        double actual;
+        double expected;
+        // Whole numbers are set exactly; quotients only up to rounding.
+        bool exact;
+    };
+    const Expected expected[] = {
+        {"screen_pixel_widht", screen_pixel_widht, width, true},
+        {"screen_pixel_height", screen_pixel_height, height, true},
+        {"screen_pixel_ratio", screen_pixel_ratio, width / height, false},
+        {"zoom_cad", zoom_cad, 500, true},
+        {"zoom_cad_left", zoom_cad_left, 500, true},
+        {"zoom_cad_right", zoom_cad_right, 500, true},
+        {"zoom_cad_top", zoom_cad_top, halfHeight, false},
+        {"zoom_cad_bottom", zoom_cad_bottom, halfHeight, false},
+    };
+    QStringList differences;
+    for (const Expected &variable : expected) {
+        const bool same = variable.exact ? variable.actual == variable.expected
+                                         : closeTo(variable.actual, variable.expected);
+        if (!same) {
+            differences << QStringLiteral("%1 is %2, expected %3")
+                               .arg(variable.name)
+                               .arg(variable.actual, 0, 'g', 17)
+                               .arg(variable.expected, 0, 'g', 17);
+        }
+    }
+    return differences;
 }
