@@ -1,7 +1,8 @@
 // Times the real main window's viewport in one process: a frame of the
-// scene against a clear-only frame of the same size, a pick against a
-// frame, each navigation handler per event, and the idle frame rate.
-// Prints medians; it never fails on a figure.
+// scene against a clear-only frame of the same size, a pick against the
+// scene's frame and against a whole presented frame, each navigation
+// handler per event, and the idle frame rate. Prints medians; it never
+// fails on a figure.
 #include "clearviewport.h"
 #include "clearwindow.h"
 #include "glwidgetaccess.h"
@@ -150,6 +151,15 @@ int main(int argc, char *argv[])
     }
     std::printf("pick:                %10.1f us\n", pick / 1000);
     std::printf("pick / scene frame:  %10.3f   (target <= 1)\n", pick / sceneFrame);
+
+    // A frame as the user pays for it: the scene rendered, composed into the
+    // window and swapped to the screen, all within one synchronous repaint.
+    QSignalSpy swaps(view, &QOpenGLWidget::frameSwapped);
+    const double wholeFrame = timePerCall(10, [&] { view->repaint(); });
+    std::printf("whole frame:         %10.1f us   (render, compose, swap; %d swaps for %d "
+                "repaints)\n",
+                wholeFrame / 1000, swaps.count(), 10 * runs);
+    std::printf("pick / whole frame:  %10.4f\n", pick / wholeFrame);
 
     // Navigation handlers, against the same events sent to a widget that
     // keeps the base class's handlers: the difference is the handlers' own.

@@ -1,21 +1,29 @@
 // Measures two programs from outside, in alternating rounds: start-up to the
-// first presented frame, CPU time per second at idle and peak memory.
+// first presented frame, CPU per presented frame at idle, peak memory and,
+// for the first program, the time from a left button press to its count
+// line on the console.
 //
 // Start-up ends when the window is mapped and shows both a light grey
 // layout margin and the black viewport next to it, read back from the X
-// server: the first frame that composed the viewport. The programs take no
-// options for this.
+// server: the first frame that composed the viewport. Frames at idle are
+// counted from the X server's damage reports on the window, CPU from
+// /proc. The window size is set with the toolkit's own -geometry option.
 //
-//   procbench [--rounds N] [--seconds S] PROGRAM TITLE BASELINE BASELINE_TITLE
+//   procbench [--rounds N] [--seconds S] [--size WxH] [--clicks N] [--click-delay MS]
+//             PROGRAM TITLE BASELINE BASELINE_TITLE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -28,11 +36,36 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Options
+{
+    int rounds = 5;
+    double seconds = 5;
+    std::string size;
+    int clicks = 4;
+    double clickDelayMs = 1000;
+};
+
 struct Sample
 {
     double startupMs = 0;
     double cpuMsPerSecond = 0;
-    long peakKb = 0;
+    double framesPerSecond = 0;
+    double cpuMsPerFrame = 0;
+    double peakKb = 0;
+    double firstClickMs = 0;
+    double laterClickMs = 0;
+};
+
+struct Child
+{
+    pid_t pid = -1;
+    int output = -1; // read end of the child's standard output
+    std::string written;
 };
 
 Window findWindow(Display *display, Window parent, const std::string &title)
@@ -133,71 +166,285 @@ long peakKb(pid_t pid)
     return -1;
 }
 
-bool measure(Display *display, const std::string &program, const std::string &title, double seconds,
-             Sample &sample)
+Child startProgram(const std::string &program, const std::string &size)
 {
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+    Child child;
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return child;
+    }
+    child.pid = fork();
+    if (child.pid == 0) {
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+        const std::string geometry = size + "+0+0";
+        if (size.empty()) {
+            execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+        } else {
+            execl(program.c_str(), program.c_str(), "-geometry", geometry.c_str(),
+                  static_cast<char *>(nullptr));
+        }
         _exit(127);
     }
+    close(ends[1]);
+    child.output = ends[0];
+    fcntl(child.output, F_SETFL, fcntl(child.output, F_GETFL) | O_NONBLOCK);
+    return child;
+}
+
+// Waits until the child has written one more line than before, or gives up.
+bool waitForLine(Child &child, int timeoutMs)
+{
+    const auto lines = std::count(child.written.begin(), child.written.end(), '\n');
+    const Clock::time_point start = Clock::now();
+    while (msSince(start) < timeoutMs) {
+        pollfd readable{child.output, POLLIN, 0};
+        if (poll(&readable, 1, 100) <= 0) {
+            continue;
+        }
+        char chunk[4096];
+        const ssize_t count = read(child.output, chunk, sizeof chunk);
+        if (count <= 0) {
+            return false;
+        }
+        child.written.append(chunk, std::size_t(count));
+        if (std::count(child.written.begin(), child.written.end(), '\n') > lines) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A left click well inside the viewport, in the empty lower left quarter of
+// the view; the time from the press to the count line, or -1.
+double clickMs(Display *display, Window window, Child &child)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    int rootX = 0;
+    int rootY = 0;
+    Window ignored = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 4,
+                          attributes.height * 4 / 5, &rootX, &rootY, &ignored);
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, 0);
+    XSync(display, False);
+
+    const Clock::time_point press = Clock::now();
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XFlush(display);
+    const bool answered = waitForLine(child, 10000);
+    const double elapsed = msSince(press);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XSync(display, False);
+    return answered ? elapsed : -1;
+}
+
+// Presented frames, one per burst of damage on the window: a large frame
+// may reach the server in several requests.
+int countFrames(Display *display, Window window, int damageEvent, double seconds)
+{
+    const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    XSync(display, False);
+    int frames = 0;
+    Clock::time_point lastDamage = Clock::now() - std::chrono::seconds(1);
+    const Clock::time_point start = Clock::now();
+    while (msSince(start) < seconds * 1000) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != damageEvent + XDamageNotify) {
+                continue;
+            }
+            XDamageSubtract(display, damage, None, None);
+            if (msSince(lastDamage) > 3) {
+                ++frames;
+            }
+            lastDamage = Clock::now();
+        }
+        pollfd readable{ConnectionNumber(display), POLLIN, 0};
+        poll(&readable, 1, 1);
+    }
+    XDamageDestroy(display, damage);
+    XSync(display, False);
+    return frames;
+}
+
+bool measure(Display *display, int damageEvent, const std::string &program,
+             const std::string &title, bool clicks, const Options &options, Sample &sample)
+{
+    const Clock::time_point start = Clock::now();
+    Child child = startProgram(program, options.size);
+    if (child.pid < 0) {
+        return false;
+    }
+    Window window = 0;
     bool presented = false;
-    while (Clock::now() - start < std::chrono::seconds(30)) {
-        const Window window = findWindow(display, DefaultRootWindow(display), title);
+    while (msSince(start) < 30000) {
+        window = findWindow(display, DefaultRootWindow(display), title);
         if (window && firstFramePresented(display, window)) {
             presented = true;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    sample.startupMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    sample.startupMs = msSince(start);
 
+    bool ok = presented;
     if (presented) {
+        // Both programs wait alike; only the first one is clicked.
+        std::this_thread::sleep_for(
+            std::chrono::duration<double, std::milli>(options.clickDelayMs));
+        std::vector<double> later;
+        for (int click = 0; clicks && click < options.clicks; ++click) {
+            const double ms = clickMs(display, window, child);
+            ok = ok && ms >= 0;
+            if (click == 0) {
+                sample.firstClickMs = ms;
+            } else {
+                later.push_back(ms);
+            }
+            // Apart enough not to make a double click.
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        }
+        if (!later.empty()) {
+            std::sort(later.begin(), later.end());
+            sample.laterClickMs = later[later.size() / 2];
+        }
+
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        const double cpuBefore = cpuMs(pid);
+        const double cpuBefore = cpuMs(child.pid);
         const Clock::time_point idleStart = Clock::now();
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        const double cpuAfter = cpuMs(pid);
-        const double idle = std::chrono::duration<double>(Clock::now() - idleStart).count();
+        const int frames = countFrames(display, window, damageEvent, options.seconds);
+        const double cpuAfter = cpuMs(child.pid);
+        const double idle = msSince(idleStart) / 1000;
         sample.cpuMsPerSecond = (cpuAfter - cpuBefore) / idle;
-        sample.peakKb = peakKb(pid);
+        sample.framesPerSecond = frames / idle;
+        sample.cpuMsPerFrame = frames > 0 ? (cpuAfter - cpuBefore) / frames : 0;
+        sample.peakKb = double(peakKb(child.pid));
     }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    return presented;
+    kill(child.pid, SIGTERM);
+    waitpid(child.pid, nullptr, 0);
+    close(child.output);
+    return ok;
 }
 
-template <typename Value>
-Value medianOf(std::vector<Sample> &samples, Value Sample::*field)
+double median(std::vector<double> values)
 {
-    std::vector<Value> values;
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::vector<double> column(const std::vector<Sample> &samples, double Sample::*field)
+{
+    std::vector<double> values;
     for (const Sample &sample : samples) {
         values.push_back(sample.*field);
     }
+    return values;
+}
+
+// Median of each program, the ratio of the medians, and the lowest and
+// highest ratio of the two programs within one round.
+void printFigure(const char *name, const std::vector<Sample> &real,
+                 const std::vector<Sample> &baseline, double Sample::*field)
+{
+    const std::vector<double> a = column(real, field);
+    const std::vector<double> b = column(baseline, field);
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        ratios.push_back(a[i] / b[i]);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("%-34s %10.2f %10.2f %7.3f  [%.3f-%.3f]\n", name, median(a), median(b),
+                median(a) / median(b), ratios.front(), ratios.back());
+}
+
+// Peak memory falls into two start modes some megabytes apart, whichever
+// program it is; a gap wider than this between sorted values splits them.
+constexpr double startModeGapKb = 3072;
+
+std::vector<std::vector<double>> startModes(std::vector<double> values)
+{
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    std::vector<std::vector<double>> modes(1);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0 && values[i] - values[i - 1] > startModeGapKb) {
+            modes.emplace_back();
+        }
+        modes.back().push_back(values[i]);
+    }
+    return modes;
+}
+
+void printPeakMemory(const std::vector<Sample> &real, const std::vector<Sample> &baseline)
+{
+    printFigure("peak RSS, all starts (kB)", real, baseline, &Sample::peakKb);
+    const auto realModes = startModes(column(real, &Sample::peakKb));
+    const auto baseModes = startModes(column(baseline, &Sample::peakKb));
+    // The lowest mode of each is the like-for-like comparison; the others
+    // are listed with their sizes.
+    for (std::size_t mode = 0; mode < std::max(realModes.size(), baseModes.size()); ++mode) {
+        const bool both = mode < realModes.size() && mode < baseModes.size();
+        const double a = mode < realModes.size() ? median(realModes[mode]) : 0;
+        const double b = mode < baseModes.size() ? median(baseModes[mode]) : 0;
+        const auto spread = [](const std::vector<std::vector<double>> &modes, std::size_t m) {
+            return m < modes.size() ? modes[m].back() - modes[m].front() : 0.0;
+        };
+        std::printf("peak RSS, start mode %zu (kB)         %10.0f %10.0f %7.3f  "
+                    "[starts %zu and %zu, spread %.0f and %.0f kB]\n",
+                    mode + 1, a, b, both ? a / b : 0.0,
+                    mode < realModes.size() ? realModes[mode].size() : 0,
+                    mode < baseModes.size() ? baseModes[mode].size() : 0, spread(realModes, mode),
+                    spread(baseModes, mode));
+    }
+}
+
+void printRange(const char *name, const std::vector<double> &values)
+{
+    if (values.empty()) {
+        return;
+    }
+    std::printf("%-34s %10.2f ms  [%.2f-%.2f]\n", name, median(values),
+                *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()));
+}
+
+bool parse(int argc, char *argv[], Options &options, std::vector<std::string> &positional)
+{
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--rounds") && hasValue) {
+            options.rounds = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--seconds") && hasValue) {
+            options.seconds = std::atof(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--size") && hasValue) {
+            options.size = argv[++i];
+        } else if (!std::strcmp(argv[i], "--clicks") && hasValue) {
+            options.clicks = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--click-delay") && hasValue) {
+            options.clickDelayMs = std::atof(argv[++i]);
+        } else {
+            positional.push_back(argv[i]);
+        }
+    }
+    return positional.size() == 4 && options.rounds >= 1 && options.clicks >= 0;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    int rounds = 5;
-    double seconds = 5;
+    Options options;
     std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
-            rounds = std::atoi(argv[++i]);
-        } else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) {
-            seconds = std::atof(argv[++i]);
-        } else {
-            positional.push_back(argv[i]);
-        }
-    }
-    if (positional.size() != 4 || rounds < 1) {
-        std::fprintf(stderr, "usage: procbench [--rounds N] [--seconds S] PROGRAM TITLE "
-                             "BASELINE BASELINE_TITLE\n");
+    if (!parse(argc, argv, options, positional)) {
+        std::fprintf(stderr,
+                     "usage: procbench [--rounds N] [--seconds S] [--size WxH] [--clicks N] "
+                     "[--click-delay MS] PROGRAM TITLE BASELINE BASELINE_TITLE\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -205,41 +452,61 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "procbench: no X display\n");
         return 1;
     }
+    int damageEvent = 0;
+    int damageError = 0;
+    int xtestEvent = 0;
+    int xtestError = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError) ||
+        !XTestQueryExtension(display, &xtestEvent, &xtestError, &major, &minor)) {
+        std::fprintf(stderr, "procbench: the X server lacks DAMAGE or XTEST\n");
+        return 1;
+    }
 
     std::vector<Sample> real;
     std::vector<Sample> baseline;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < options.rounds; ++round) {
         for (int which = 0; which < 2; ++which) {
             // Alternate which program goes first, so neither always starts warm.
             const bool isReal = (round + which) % 2 == 0;
+            const std::string &program = positional[isReal ? 0 : 2];
             Sample sample;
-            if (!measure(display, positional[isReal ? 0 : 2], positional[isReal ? 1 : 3], seconds,
-                         sample)) {
-                std::fprintf(stderr, "procbench: %s showed no frame\n",
-                             positional[isReal ? 0 : 2].c_str());
+            if (!measure(display, damageEvent, program, positional[isReal ? 1 : 3],
+                         isReal && options.clicks > 0, options, sample)) {
+                std::fprintf(stderr, "procbench: %s showed no frame or answered no click\n",
+                             program.c_str());
                 return 1;
             }
-            std::printf("round %d %-8s start-up %7.1f ms  cpu %6.1f ms/s  peak %7ld kB\n",
+            std::printf("round %d %-8s start-up %7.1f ms  cpu %7.1f ms/s  %5.1f frames/s  "
+                        "%6.2f ms/frame  peak %7.0f kB",
                         round + 1, isReal ? "program" : "baseline", sample.startupMs,
-                        sample.cpuMsPerSecond, sample.peakKb);
+                        sample.cpuMsPerSecond, sample.framesPerSecond, sample.cpuMsPerFrame,
+                        sample.peakKb);
+            if (isReal && options.clicks > 0) {
+                std::printf("  clicks %.2f then %.2f ms", sample.firstClickMs, sample.laterClickMs);
+            }
+            std::printf("\n");
             std::fflush(stdout);
             (isReal ? real : baseline).push_back(sample);
         }
     }
     XCloseDisplay(display);
 
-    const double startupReal = medianOf(real, &Sample::startupMs);
-    const double startupBase = medianOf(baseline, &Sample::startupMs);
-    const double cpuReal = medianOf(real, &Sample::cpuMsPerSecond);
-    const double cpuBase = medianOf(baseline, &Sample::cpuMsPerSecond);
-    const long peakReal = medianOf(real, &Sample::peakKb);
-    const long peakBase = medianOf(baseline, &Sample::peakKb);
-    std::printf("medians of %d rounds    program   baseline   ratio\n", rounds);
-    std::printf("start-up (ms)        %9.1f %10.1f %7.3f   (target <= 1.2)\n", startupReal,
-                startupBase, startupReal / startupBase);
-    std::printf("idle cpu (ms/s)      %9.1f %10.1f %7.3f   (target <= 1.10 per frame)\n", cpuReal,
-                cpuBase, cpuReal / cpuBase);
-    std::printf("peak memory (kB)     %9ld %10ld %7.3f   (target <= 1.15)\n", peakReal, peakBase,
-                double(peakReal) / double(peakBase));
+    std::printf("size %s, %d rounds, %.0f s idle; medians, per-round ratios in brackets\n",
+                options.size.empty() ? "as the programs choose" : options.size.c_str(),
+                options.rounds, options.seconds);
+    std::printf("%-34s %10s %10s %7s\n", "", "program", "baseline", "ratio");
+    printFigure("start-up to first present (ms)", real, baseline, &Sample::startupMs);
+    printFigure("CPU per presented frame (ms)", real, baseline, &Sample::cpuMsPerFrame);
+    printFigure("presented frames per second", real, baseline, &Sample::framesPerSecond);
+    printFigure("CPU per second at idle (ms)", real, baseline, &Sample::cpuMsPerSecond);
+    printPeakMemory(real, baseline);
+    if (options.clicks > 0) {
+        printRange("first click, press to count line", column(real, &Sample::firstClickMs));
+    }
+    if (options.clicks > 1) {
+        printRange("later clicks, press to count line", column(real, &Sample::laterClickMs));
+    }
     return 0;
 }

@@ -13,7 +13,7 @@ if [ "$purpose" = lint ]; then
     packages=(git clang-format shellcheck)
 fi
 if [ "$purpose" = test ]; then
-    packages+=(libqt5svg5-dev xvfb xauth xdotool x11-utils libx11-dev librapidcheck-dev
+    packages+=(libqt5svg5-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev libxdamage-dev librapidcheck-dev
                libbenchmark-dev desktop-file-utils appstream dpkg-dev file time x11-apps
                netpbm libxml2-utils lintian devscripts man-db)
     # Headless Wayland compositors, the virtual pointer client's build, and

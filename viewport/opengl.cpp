@@ -101,6 +101,13 @@ opengl::opengl(QWidget *parent) : QOpenGLWidget(parent), selectionBuffer(selecti
     auto *repaintTimer = new QTimer(this);
     connect(repaintTimer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
     repaintTimer->start(repaintIntervalMs);
+
+    // The driver builds its selection-mode path on first use, which would
+    // stall the first click by tens of milliseconds. Queued, so the frame
+    // reaches the screen before the warm-up runs.
+    warmUpAfterFrame = connect(
+        this, &QOpenGLWidget::frameSwapped, this, [this] { warmUpSelection(); },
+        Qt::QueuedConnection);
 }
 
 opengl::~opengl() = default;
@@ -304,6 +311,20 @@ void opengl::pick(QPoint position)
         return;
     }
     makeCurrent();
+    const GLint hits = selectionPass(position);
+
+    printf("%d hits\n", hits);
+    // Each pick reaches a piped console when it happens.
+    fflush(stdout);
+    printHitRecords(hits);
+
+    doneCurrent();
+}
+
+GLint opengl::selectionPass(QPoint position)
+{
+    // A real pick has warmed the driver up already.
+    disconnect(warmUpAfterFrame);
 
     std::fill(selectionBuffer.begin(), selectionBuffer.end(), 0);
     glSelectBuffer(GLsizei(selectionBuffer.size()), selectionBuffer.data());
@@ -322,14 +343,49 @@ void opengl::pick(QPoint position)
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
-    const GLint hits = glRenderMode(GL_RENDER);
+    return glRenderMode(GL_RENDER);
+}
 
-    printf("%d hits\n", hits);
-    // Each pick reaches a piped console when it happens.
-    fflush(stdout);
-    printHitRecords(hits);
+void opengl::warmUpSelection()
+{
+    // Once is enough; without area the pass would draw nothing, so wait for
+    // a frame that has one.
+    if (!warmUpAfterFrame || !context() || !viewportHasArea()) {
+        return;
+    }
 
-    doneCurrent();
+    // A pass the user never asked for must leave no trace: the caller's
+    // context, GL's selection buffer and matrix mode, the view state and the
+    // records of no pick yet are all put back.
+    QOpenGLContext *const callerContext = QOpenGLContext::currentContext();
+    QSurface *const callerSurface = callerContext ? callerContext->surface() : nullptr;
+    makeCurrent();
+
+    GLvoid *glBuffer = nullptr;
+    glGetPointerv(GL_SELECTION_BUFFER_POINTER, &glBuffer);
+    GLint glBufferSize = 0;
+    glGetIntegerv(GL_SELECTION_BUFFER_SIZE, &glBufferSize);
+    GLint matrixMode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    GLfloat modelView[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    GLint storedViewport[4];
+    std::copy(viewport, viewport + 4, storedViewport);
+
+    selectionPass(QPoint(width() / 2, height() / 2));
+
+    std::fill(selectionBuffer.begin(), selectionBuffer.end(), 0);
+    std::copy(storedViewport, storedViewport + 4, viewport);
+    glSelectBuffer(glBufferSize, static_cast<GLuint *>(glBuffer));
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(modelView);
+    glMatrixMode(GLenum(matrixMode));
+
+    if (callerContext) {
+        callerContext->makeCurrent(callerSurface);
+    } else {
+        doneCurrent();
+    }
 }
 
 void opengl::printHitRecords(GLint hits) const

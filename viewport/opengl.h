@@ -32,9 +32,12 @@ protected:
 
 private:
     void pick(QPoint position);
+    GLint selectionPass(QPoint position);
+    void warmUpSelection();
     void printHitRecords(GLint hits) const;
 
     std::vector<GLuint> selectionBuffer;
+    QMetaObject::Connection warmUpAfterFrame;
 };
 
 #endif // OPENGL_H

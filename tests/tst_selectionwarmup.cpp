@@ -1,0 +1,292 @@
+// The selection pass the viewport runs once its first frame is on screen,
+// so that the first click does not wait for the driver: it must run after
+// that frame, once, and leave nothing a user or a caller could notice.
+#include "inputevents.h"
+#include "messagecapture.h"
+#include "opengl.h"
+#include "stdoutcapture.h"
+#include "testmain.h"
+#include "viewportfixture.h"
+#include "viewstate.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QTest>
+
+#include <GL/gl.h>
+#include <array>
+#include <cstdio>
+#include <dlfcn.h>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The context current at each switch into selection mode, in this process.
+std::vector<QOpenGLContext *> selectionPasses;
+
+} // namespace
+
+// Every switch of the render mode passes through here on its way to GL, so
+// the test sees selection passes that leave no other trace.
+extern "C" GLint glRenderMode(GLenum mode)
+{
+    using RenderMode = GLint (*)(GLenum);
+    static const auto forward = reinterpret_cast<RenderMode>(dlsym(RTLD_NEXT, "glRenderMode"));
+    if (mode == GL_SELECT) {
+        selectionPasses.push_back(QOpenGLContext::currentContext());
+    }
+    return forward(mode);
+}
+
+namespace {
+
+// What a caller can read back from the viewport's context between frames.
+struct GlState
+{
+    GLint renderMode = 0;
+    GLint matrixMode = 0;
+    GLint projectionDepth = 0;
+    GLint modelViewDepth = 0;
+    std::array<GLfloat, 16> projection{};
+    std::array<GLfloat, 16> modelView{};
+    GLvoid *selectionBuffer = nullptr;
+    GLint selectionBufferSize = 0;
+    std::array<GLint, 4> glViewport{};
+    GLenum error = GL_NO_ERROR;
+    QImage pixels;
+
+    bool operator==(const GlState &other) const
+    {
+        return renderMode == other.renderMode && matrixMode == other.matrixMode &&
+               projectionDepth == other.projectionDepth && modelViewDepth == other.modelViewDepth &&
+               projection == other.projection && modelView == other.modelView &&
+               selectionBuffer == other.selectionBuffer &&
+               selectionBufferSize == other.selectionBufferSize && glViewport == other.glViewport &&
+               error == other.error && pixels == other.pixels;
+    }
+};
+
+// Reads the state with the viewport's context current, then makes current
+// again what was current before.
+GlState readGlState(opengl *view)
+{
+    QOpenGLContext *const previous = QOpenGLContext::currentContext();
+    QSurface *const previousSurface = previous ? previous->surface() : nullptr;
+    view->makeCurrent();
+    GlState state;
+    state.error = glGetError();
+    glGetIntegerv(GL_RENDER_MODE, &state.renderMode);
+    glGetIntegerv(GL_MATRIX_MODE, &state.matrixMode);
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &state.projectionDepth);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &state.modelViewDepth);
+    glGetFloatv(GL_PROJECTION_MATRIX, state.projection.data());
+    glGetFloatv(GL_MODELVIEW_MATRIX, state.modelView.data());
+    glGetPointerv(GL_SELECTION_BUFFER_POINTER, &state.selectionBuffer);
+    glGetIntegerv(GL_SELECTION_BUFFER_SIZE, &state.selectionBufferSize);
+    glGetIntegerv(GL_VIEWPORT, state.glViewport.data());
+    // The framebuffer as the last frame left it, without drawing a new one.
+    const int w = state.glViewport[2];
+    const int h = state.glViewport[3];
+    state.pixels = QImage(w, h, QImage::Format_RGBA8888);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, state.pixels.bits());
+    if (previous) {
+        previous->makeCurrent(previousSurface);
+    } else {
+        view->doneCurrent();
+    }
+    return state;
+}
+
+// Runs a function from the event loop, ahead of everything posted at normal
+// priority.
+class Urgent : public QObject
+{
+public:
+    explicit Urgent(std::function<void()> work) : work(std::move(work))
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User) {
+            return QObject::event(event);
+        }
+        work();
+        return true;
+    }
+
+private:
+    std::function<void()> work;
+};
+
+} // namespace
+
+class tst_SelectionWarmUp : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain();
+
+private slots:
+    void init();
+    void cleanup();
+
+    void runsOnceAfterFirstFramePresented();
+    void isSilent();
+    void leavesStateAsFound();
+    void clickBeforeWarmUpMakesItNeedless();
+
+private:
+    // Shows a new main window; atFirstFrame runs as the first frame has been
+    // swapped, beforeWarmUp from the event loop ahead of what the frame
+    // queued, and afterWarmUp once that has run.
+    void showWindow(
+        const std::function<void(opengl *)> &atFirstFrame,
+        const std::function<void(opengl *)> &afterWarmUp,
+        const std::function<void(opengl *)> &beforeWarmUp = [](opengl *) {});
+
+    std::unique_ptr<ViewportFixture> fixture;
+};
+
+void tst_SelectionWarmUp::initMain()
+{
+    // Block-buffered as on a pipe, even when run from a terminal.
+    setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+}
+
+void tst_SelectionWarmUp::init()
+{
+    selectionPasses.clear();
+}
+
+void tst_SelectionWarmUp::cleanup()
+{
+    fixture.reset();
+}
+
+void tst_SelectionWarmUp::showWindow(const std::function<void(opengl *)> &atFirstFrame,
+                                     const std::function<void(opengl *)> &afterWarmUp,
+                                     const std::function<void(opengl *)> &beforeWarmUp)
+{
+    std::unique_ptr<Urgent> urgent;
+    // A new viewport each time: the pass runs once in a viewport's life.
+    fixture = std::make_unique<ViewportFixture>(ViewportFixture::Host::InMainWindow);
+    opengl *const view = fixture->view();
+    QVERIFY(view != nullptr);
+
+    bool checked = false;
+    QMetaObject::Connection firstFrame;
+    firstFrame = connect(view, &QOpenGLWidget::frameSwapped, this, [&] {
+        disconnect(firstFrame);
+        atFirstFrame(view);
+        urgent = std::make_unique<Urgent>([&] { beforeWarmUp(view); });
+        // Queued after the viewport's own reaction to this frame.
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                afterWarmUp(view);
+                checked = true;
+            },
+            Qt::QueuedConnection);
+    });
+    QVERIFY(fixture->show());
+    QVERIFY(QTest::qWaitFor([&] { return checked; }, 10000));
+}
+
+void tst_SelectionWarmUp::runsOnceAfterFirstFramePresented()
+{
+    std::size_t passesAtFirstFrame = 1;
+    std::size_t passesAfterWarmUp = 0;
+    QOpenGLContext *viewContext = nullptr;
+    showWindow([&](opengl *) { passesAtFirstFrame = selectionPasses.size(); },
+               [&](opengl *view) {
+                   passesAfterWarmUp = selectionPasses.size();
+                   viewContext = view->context();
+               });
+    QCOMPARE(passesAtFirstFrame, std::size_t(0));
+    QCOMPARE(passesAfterWarmUp, std::size_t(1));
+    QCOMPARE(selectionPasses.front(), viewContext);
+
+    for (int frame = 0; frame < 5; ++frame) {
+        QVERIFY(fixture->waitForFrame());
+    }
+    QCOMPARE(selectionPasses.size(), std::size_t(1));
+}
+
+void tst_SelectionWarmUp::isSilent()
+{
+    MessageCapture messages;
+    StdoutCapture output;
+    showWindow([](opengl *) {}, [](opengl *) {});
+    QCOMPARE(selectionPasses.size(), std::size_t(1));
+    fflush(stdout);
+    QCOMPARE(output.takeWritten(), QByteArray());
+    QCOMPARE(messages.allMessages(), QStringList());
+}
+
+void tst_SelectionWarmUp::leavesStateAsFound()
+{
+    GlState glBefore;
+    GlState glAfter;
+    ViewState viewBefore;
+    ViewState viewAfter;
+    QOffscreenSurface callerSurface;
+    callerSurface.create();
+    QOpenGLContext callerContext;
+    QVERIFY(callerContext.create());
+    QOpenGLContext *currentAfter = nullptr;
+    QSurface *surfaceAfter = nullptr;
+
+    showWindow([](opengl *) {},
+               [&](opengl *view) {
+                   currentAfter = QOpenGLContext::currentContext();
+                   surfaceAfter = currentAfter ? currentAfter->surface() : nullptr;
+                   glAfter = readGlState(view);
+                   viewAfter = viewStateVariables();
+               },
+               [&](opengl *view) {
+                   // Matrices a frame would not leave, so that putting back
+                   // a frame's own would show.
+                   view->makeCurrent();
+                   glMatrixMode(GL_MODELVIEW);
+                   glTranslated(1, 2, 3);
+                   glMatrixMode(GL_PROJECTION);
+                   glBefore = readGlState(view);
+                   viewBefore = viewStateVariables();
+                   // Whatever a caller has made current must be current again.
+                   callerContext.makeCurrent(&callerSurface);
+               });
+    QCOMPARE(selectionPasses.size(), std::size_t(1));
+    QCOMPARE(currentAfter, &callerContext);
+    QCOMPARE(surfaceAfter, &callerSurface);
+    QCOMPARE(glBefore.renderMode, GLint(GL_RENDER));
+    QCOMPARE(glBefore.matrixMode, GLint(GL_PROJECTION));
+    QVERIFY(!glBefore.pixels.isNull());
+    QVERIFY(glAfter == glBefore);
+    QCOMPARE(viewStateChanges(viewBefore, viewAfter), QStringList());
+    callerContext.doneCurrent();
+}
+
+void tst_SelectionWarmUp::clickBeforeWarmUpMakesItNeedless()
+{
+    StdoutCapture output;
+    MessageCapture messages;
+    showWindow(
+        [](opengl *view) {
+            const QPointF emptySpace(view->width() / 4.0, view->height() * 0.9);
+            sendMouse(view, QEvent::MouseButtonPress, emptySpace, Qt::LeftButton, Qt::LeftButton);
+        },
+        [](opengl *) {});
+    fflush(stdout);
+    QCOMPARE(output.takeWritten(), QByteArray("0 hits\n"));
+    QCOMPARE(selectionPasses.size(), std::size_t(1));
+}
+
+QUELMAR_TEST_MAIN(tst_SelectionWarmUp)
+#include "tst_selectionwarmup.moc"
