@@ -123,30 +123,34 @@ bool tst_WaylandSession::command(const QByteArray &line)
 QStringList tst_WaylandSession::clickAndRead(QPoint pixel, QSize layout)
 {
     const int countsBefore = written.count('\n');
+    const int idsBefore = messages.count(" ID    : ");
     const QByteArray move = QStringLiteral("move %1 %2 %3 %4")
                                 .arg(pixel.x())
                                 .arg(pixel.y())
                                 .arg(layout.width())
                                 .arg(layout.height())
                                 .toLatin1();
-    if (!command(move) || !command("click")) {
-        return {QStringLiteral("the virtual pointer failed")};
+    const auto answered = [&] {
+        written += program.readAllStandardOutput();
+        messages += program.readAllStandardError();
+        return written.count('\n') > countsBefore;
+    };
+    // A new pointer's first click can reach the window before the
+    // compositor has given it the pointer: click until the program answers.
+    bool done = false;
+    for (int attempt = 0; attempt < 5 && !done; ++attempt) {
+        if (!command(move) || !command("click")) {
+            return {QStringLiteral("the virtual pointer failed")};
+        }
+        done = QTest::qWaitFor(answered, 3000);
     }
-    const int idsBefore = messages.count(" ID    : ");
-    const bool answered = QTest::qWaitFor(
-        [&] {
-            written += program.readAllStandardOutput();
-            messages += program.readAllStandardError();
-            return written.count('\n') > countsBefore;
-        },
-        10000);
-    if (!answered) {
+    if (!done) {
         return {QStringLiteral("no count line while the program runs")};
     }
-    const QList<QByteArray> lines = written.split('\n');
-    const QString count = QString::fromLatin1(lines.at(lines.size() - 2));
-    // The records follow the count at once, on the other channel.
+    // The first answer only, should a repeated click have been answered too.
+    const QString count = QString::fromLatin1(written.split('\n').at(countsBefore));
     const int hits = count.section(QLatin1Char(' '), 0, 0).toInt();
+    // The records follow the count at once, on the other channel.
     const bool recorded = QTest::qWaitFor(
         [&] {
             messages += program.readAllStandardError();
@@ -163,9 +167,10 @@ QStringList tst_WaylandSession::clickAndRead(QPoint pixel, QSize layout)
     int seen = 0;
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        if (seen++ >= idsBefore) {
+        if (seen >= idsBefore && seen < idsBefore + hits) {
             result << QStringLiteral("ID ") + match.captured(1);
         }
+        ++seen;
     }
     return result;
 }
