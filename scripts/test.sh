@@ -39,8 +39,11 @@ export XDG_RUNTIME_DIR="$runtime_dir"
 # Mesa's other drivers with a compatibility profile: softpipe (GL 3.3) and
 # zink over lavapipe's Vulkan (GL 4.6); llvmpipe, the default, ran above.
 run_on_driver() {
-    echo "== GALLIUM_DRIVER=$2"
-    GALLIUM_DRIVER="$2" xvfb-run -a -s "-screen 0 1920x1200x24" "${in_process_tests[@]}" "$1"
+    local build_dir="$1" driver="$2"
+    shift 2
+    echo "== GALLIUM_DRIVER=$driver"
+    GALLIUM_DRIVER="$driver" xvfb-run -a -s "-screen 0 1920x1200x24" \
+        "${in_process_tests[@]}" "$build_dir" "$@"
 }
 
 # Under headless weston, without X11: Qt on its Wayland platform.
@@ -72,7 +75,10 @@ scripts/lint.sh
 
 # The normal build treats compiler warnings as errors.
 run_suite build-tests -DQUELMAR_BENCHMARKS=ON -DQUELMAR_WERROR=ON
-run_on_driver build-tests softpipe
+# The random-input stress test draws over a thousand frames of up to
+# 1600 x 1000, which take softpipe longer than the test may run; what it
+# checks does not depend on the driver.
+run_on_driver build-tests softpipe --exclude-regex '^tst_stress$'
 run_on_driver build-tests zink
 run_on_wayland build-tests
 run_suite build-sanitize -DQUELMAR_SANITIZE=ON
