@@ -1,5 +1,9 @@
 # Dates derived from QUELMAR_RELEASE_DATE (YYYY-MM-DD):
 #   QUELMAR_RELEASE_DATE_RFC2822  the release date as a Debian changelog writes it.
+#   QUELMAR_SOURCE_DATE_EPOCH     SOURCE_DATE_EPOCH if the caller set it, else
+#                                 the time of the commit being built, else the
+#                                 release date at midnight UTC: the one time
+#                                 stamp of the package and the icon collection.
 
 string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" _quelmar_date
        "${QUELMAR_RELEASE_DATE}")
@@ -38,3 +42,47 @@ math(EXPR _quelmar_month_index "${_quelmar_month} - 1")
 list(GET _quelmar_month_names ${_quelmar_month_index} _quelmar_month_name)
 set(QUELMAR_RELEASE_DATE_RFC2822 "${_quelmar_weekday_name}, ${_quelmar_day_text} \
 ${_quelmar_month_name} ${_quelmar_year} 00:00:00 +0000")
+
+if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+    if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "SOURCE_DATE_EPOCH is '$ENV{SOURCE_DATE_EPOCH}', "
+                "not a count of seconds since 1970-01-01 00:00 UTC")
+    endif()
+    set(QUELMAR_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+else()
+    math(EXPR QUELMAR_SOURCE_DATE_EPOCH "${_quelmar_days} * 86400")
+    find_package(Git QUIET)
+    if(Git_FOUND)
+        # Only a checkout of this project counts, not a tarball unpacked
+        # inside some other repository.
+        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
+                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                        OUTPUT_VARIABLE _quelmar_toplevel OUTPUT_STRIP_TRAILING_WHITESPACE
+                        RESULT_VARIABLE _quelmar_git_result ERROR_QUIET)
+        if(_quelmar_git_result EQUAL 0 AND _quelmar_toplevel)
+            file(REAL_PATH "${_quelmar_toplevel}" _quelmar_toplevel)
+            file(REAL_PATH "${PROJECT_SOURCE_DIR}" _quelmar_source_dir)
+        endif()
+        if(_quelmar_git_result EQUAL 0 AND _quelmar_toplevel STREQUAL _quelmar_source_dir)
+            execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+                            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                            OUTPUT_VARIABLE _quelmar_commit_time
+                            OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+            if(_quelmar_commit_time MATCHES "^[0-9]+$")
+                set(QUELMAR_SOURCE_DATE_EPOCH ${_quelmar_commit_time})
+            endif()
+            # The reference log of HEAD changes with every commit and checkout:
+            # configuring again then lets the date follow the commit.
+            execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --git-path logs/HEAD
+                            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                            OUTPUT_VARIABLE _quelmar_head_log OUTPUT_STRIP_TRAILING_WHITESPACE
+                            ERROR_QUIET)
+            get_filename_component(_quelmar_head_log "${_quelmar_head_log}" ABSOLUTE
+                                   BASE_DIR ${PROJECT_SOURCE_DIR})
+            if(EXISTS "${_quelmar_head_log}")
+                set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                             "${_quelmar_head_log}")
+            endif()
+        endif()
+    endif()
+endif()

@@ -13,9 +13,10 @@ if [ "$purpose" = lint ]; then
     packages=(git clang-format shellcheck)
 fi
 if [ "$purpose" = test ]; then
-    packages+=(libqt5svg5-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev libxdamage-dev librapidcheck-dev
-               libbenchmark-dev desktop-file-utils appstream dpkg-dev file time x11-apps
-               netpbm libxml2-utils lintian devscripts man-db)
+    # file: cpack runs it to find the executables for dpkg-shlibdeps.
+    packages+=(libqt5svg5-dev xvfb xauth xdotool libx11-dev libxtst-dev libxdamage-dev
+               librapidcheck-dev desktop-file-utils appstream dpkg-dev file x11-apps netpbm
+               libxml2-utils lintian devscripts man-db)
     # Headless Wayland compositors, the virtual pointer client's build, and
     # the Vulkan driver that Mesa's zink runs on.
     packages+=(weston sway grim libwayland-dev libwayland-bin pkgconf mesa-vulkan-drivers)

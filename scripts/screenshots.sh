@@ -56,9 +56,9 @@ if ! shows_scene; then
 fi
 capture docs/top-view.png
 
-# The menu bar has no menus and takes no height, so the tool bar starts at
-# the window's top edge; the 3D view button is its first, after the handle.
-xdotool mousemove $((X + 29)) $((Y + 19)) click 1 mousemove 1919 1199
+# The empty menu bar keeps its 20 pixels, so the tool bar starts below it;
+# the 3D view button is its first, after the handle.
+xdotool mousemove $((X + 29)) $((Y + 39)) click 1 mousemove 1919 1199
 sleep 1
 capture docs/3d-view.png
 if cmp -s docs/top-view.png docs/3d-view.png; then

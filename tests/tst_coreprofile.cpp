@@ -37,11 +37,18 @@ void tst_CoreProfile::warnsOnceAboutTheMissingCompatibilityProfile()
         QVERIFY(fixture.waitForFrame());
     }
 
-    const QStringList warnings = messages.allMessages().filter("core profile");
-    QCOMPARE(warnings.size(), 1);
-    QVERIFY(warnings.first().contains("compatibility profile"));
-    QVERIFY(warnings.first().contains("selection mode"));
-    QVERIFY(!warnings.first().contains('\n'));
+    // One message at warning level, in these very words, and nothing else
+    // about the context at any level.
+    const QSurfaceFormat obtained = view->context()->format();
+    const QString expected =
+        QStringLiteral("Quelmar Cad Cam: got an OpenGL %1.%2 core profile context, but the "
+                       "viewport needs a compatibility profile (immediate mode and selection "
+                       "mode); the viewport will stay black.")
+            .arg(obtained.majorVersion())
+            .arg(obtained.minorVersion());
+    QCOMPARE(messages.messagesOfType(QtWarningMsg).filter("Quelmar Cad Cam"),
+             QStringList{expected});
+    QCOMPARE(messages.allMessages().filter("Quelmar Cad Cam"), QStringList{expected});
 }
 
 QUELMAR_TEST_MAIN(tst_CoreProfile)

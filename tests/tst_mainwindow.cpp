@@ -1,8 +1,9 @@
 // The main window's form: its children, their layout and the window's own
-// handlers, checked on the shown window and on the code uic generated.
+// handlers, the order the form builds in and the texts it translates.
 #include "mainwindow.h"
 #include "opengl.h"
 #include "testmain.h"
+#include "ui_mainwindow.h"
 #include "variables.h"
 #include "viewportfixture.h"
 #include "viewstate.h"
@@ -10,22 +11,80 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QDockWidget>
-#include <QFile>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimerEvent>
 #include <QToolBar>
+#include <QTranslator>
 #include <QVector>
 #include <QtTest>
 
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <type_traits>
+
+// The form record holds the window's children in this order, and nothing else.
+static_assert(std::is_standard_layout_v<Ui_MainWindow>);
+static_assert(std::is_same_v<decltype(Ui_MainWindow::action_view_3d), QAction *>);
+static_assert(std::is_same_v<decltype(Ui_MainWindow::action_view_top), QAction *>);
+static_assert(std::is_same_v<decltype(Ui_MainWindow::centralWidget), QWidget *>);
+static_assert(std::is_same_v<decltype(Ui_MainWindow::gridLayout), QGridLayout *>);
+static_assert(std::is_same_v<decltype(Ui_MainWindow::openGLWidget), opengl *>);
+static_assert(std::is_same_v<decltype(Ui_MainWindow::menuBar), QMenuBar *>);
+static_assert(std::is_same_v<decltype(Ui_MainWindow::toolBar), QToolBar *>);
+static_assert(offsetof(Ui_MainWindow, action_view_3d) == 0);
+static_assert(offsetof(Ui_MainWindow, action_view_top) == 1 * sizeof(void *));
+static_assert(offsetof(Ui_MainWindow, centralWidget) == 2 * sizeof(void *));
+static_assert(offsetof(Ui_MainWindow, gridLayout) == 3 * sizeof(void *));
+static_assert(offsetof(Ui_MainWindow, openGLWidget) == 4 * sizeof(void *));
+static_assert(offsetof(Ui_MainWindow, menuBar) == 5 * sizeof(void *));
+static_assert(offsetof(Ui_MainWindow, toolBar) == 6 * sizeof(void *));
+static_assert(sizeof(Ui_MainWindow) == 7 * sizeof(void *));
 
 namespace {
+
+// Records every text the form passes through the translation function, and
+// marks what it hands back, so a test sees which texts went through it.
+class RecordingTranslator : public QTranslator
+{
+public:
+    mutable QStringList calls;
+
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int n) const override
+    {
+        if (qstrcmp(context, "MainWindow") != 0) {
+            return QString();
+        }
+        calls << QStringLiteral("%1 | %2 | %3")
+                     .arg(QString::fromUtf8(sourceText))
+                     .arg(disambiguation ? QString::fromUtf8(disambiguation)
+                                         : QStringLiteral("no disambiguation"))
+                     .arg(n);
+        return QStringLiteral("<%1>").arg(QString::fromUtf8(sourceText));
+    }
+
+    bool isEmpty() const override
+    {
+        return false;
+    }
+};
+
+// The object names among an object's children, in the order they were added.
+QStringList namedChildren(const QObject *parent)
+{
+    QStringList names;
+    for (const QObject *child : parent->children()) {
+        if (!child->objectName().isEmpty()) {
+            names << child->objectName();
+        }
+    }
+    return names;
+}
 
 class TimerCounter : public QObject
 {
@@ -66,8 +125,8 @@ private slots:
     void keyEventsAreAcceptedAndChangeNothing_data();
     void keyEventsAreAcceptedAndChangeNothing();
     void windowTimerTicksEveryTenthOfASecondAndDoesNothing();
-    void generatedFormDeclaresFieldsInOrder();
-    void generatedSetupUiBuildsInOrder();
+    void formCreatesItsChildrenInOrder();
+    void textsGoThroughTheTranslationFunction();
 
 private:
     std::unique_ptr<ViewportFixture> fixture;
@@ -265,10 +324,15 @@ void tst_MainWindow::metaObjects()
     QCOMPARE(meta.propertyCount(), meta.propertyOffset());
     QCOMPARE(meta.enumeratorCount(), meta.enumeratorOffset());
     QCOMPARE(meta.classInfoCount(), meta.classInfoOffset());
+    // Exactly the two preset slots, private, in this order.
+    QStringList methods;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
         QCOMPARE(meta.method(i).methodType(), QMetaMethod::Slot);
         QCOMPARE(meta.method(i).access(), QMetaMethod::Private);
+        methods << QString::fromLatin1(meta.method(i).methodSignature());
     }
+    QCOMPARE(methods,
+             QStringList({"on_action_view_3d_toggled(bool)", "on_action_view_top_toggled(bool)"}));
 
     // The viewport declares nothing for the meta-object system.
     QCOMPARE(view->metaObject(), &QOpenGLWidget::staticMetaObject);
@@ -346,111 +410,47 @@ void tst_MainWindow::windowTimerTicksEveryTenthOfASecondAndDoesNothing()
     QCOMPARE(viewStateChanges(before, viewStateVariables()), QStringList());
 }
 
-void tst_MainWindow::generatedFormDeclaresFieldsInOrder()
+void tst_MainWindow::formCreatesItsChildrenInOrder()
 {
-    QFile header(QStringLiteral(GENERATED_FORM_HEADER));
-    QVERIFY2(header.open(QIODevice::ReadOnly | QIODevice::Text), GENERATED_FORM_HEADER);
-    const QString source = QString::fromUtf8(header.readAll());
-
-    const int classStart = source.indexOf(QLatin1String("class Ui_MainWindow"));
-    QVERIFY(classStart >= 0);
-    const int setupStart = source.indexOf(QLatin1String("void setupUi("), classStart);
-    QVERIFY(setupStart > classStart);
-    const QString declarations = source.mid(classStart, setupStart - classStart);
-
-    QStringList fields;
-    QStringList types;
-    const QRegularExpression field(QStringLiteral("^\\s*(\\w+)\\s*\\*\\s*(\\w+);"),
-                                   QRegularExpression::MultilineOption);
-    auto matches = field.globalMatch(declarations);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        types << match.captured(1);
-        fields << match.captured(2);
-    }
-    QCOMPARE(fields, QStringList({"action_view_3d", "action_view_top", "centralWidget",
-                                  "gridLayout", "openGLWidget", "menuBar", "toolBar"}));
-    QCOMPARE(types, QStringList({"QAction", "QAction", "QWidget", "QGridLayout", "opengl",
-                                 "QMenuBar", "QToolBar"}));
+    // A parent lists its children in the order they were created. Read from
+    // a window that was never shown, before anything else could add any.
+    MainWindow fresh;
+    // The base class's own layout comes before anything of the form's.
+    QVERIFY(!fresh.children().isEmpty());
+    QCOMPARE(fresh.children().first(), fresh.layout());
+    QCOMPARE(namedChildren(&fresh).mid(1), QStringList({"action_view_3d", "action_view_top",
+                                                        "centralWidget", "menuBar", "toolBar"}));
+    QWidget *central = fresh.findChild<QWidget *>(QStringLiteral("centralWidget"));
+    QVERIFY(central);
+    // The layout comes first, then the viewport it holds.
+    QCOMPARE(namedChildren(central), QStringList({"gridLayout", "openGLWidget"}));
 }
 
-void tst_MainWindow::generatedSetupUiBuildsInOrder()
+void tst_MainWindow::textsGoThroughTheTranslationFunction()
 {
-    QFile header(QStringLiteral(GENERATED_FORM_HEADER));
-    QVERIFY2(header.open(QIODevice::ReadOnly | QIODevice::Text), GENERATED_FORM_HEADER);
-    // One space between tokens, so statements are found whatever the layout.
-    const QString source = QString::fromUtf8(header.readAll()).simplified();
+    RecordingTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    std::unique_ptr<MainWindow> translated = std::make_unique<MainWindow>();
+    QCoreApplication::removeTranslator(&translator);
 
-    const int setupStart = source.indexOf(QLatin1String("void setupUi(QMainWindow *MainWindow)"));
-    QVERIFY(setupStart >= 0);
-    const int setupEnd = source.indexOf(QLatin1String("} // setupUi"), setupStart);
-    QVERIFY(setupEnd > setupStart);
-    const QString setupUi = source.mid(setupStart, setupEnd - setupStart);
-
-    // Each statement must come after the one before it.
-    const QStringList steps = {
-        "if (MainWindow->objectName().isEmpty()) "
-        "MainWindow->setObjectName(QString::fromUtf8(\"MainWindow\"));",
-        "MainWindow->setWindowModality(Qt::ApplicationModal);",
-        "MainWindow->resize(1515, 769);",
-        "QSizePolicy sizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);",
-        "sizePolicy.setHorizontalStretch(0);",
-        "sizePolicy.setVerticalStretch(0);",
-        "sizePolicy.setHeightForWidth(MainWindow->sizePolicy().hasHeightForWidth());",
-        "MainWindow->setSizePolicy(sizePolicy);",
-        "MainWindow->setLayoutDirection(Qt::LeftToRight);",
-        "MainWindow->setAutoFillBackground(false);",
-        "MainWindow->setStyleSheet(QString::fromUtf8(\"\"));",
-        "action_view_3d = new QAction(MainWindow);",
-        "action_view_top = new QAction(MainWindow);",
-        "centralWidget = new QWidget(MainWindow);",
-        "centralWidget->setObjectName(QString::fromUtf8(\"centralWidget\"));",
-        "gridLayout = new QGridLayout(centralWidget);",
-        "gridLayout->setSpacing(6);",
-        "gridLayout->setContentsMargins(11, 11, 11, 11);",
-        "gridLayout->setObjectName(QString::fromUtf8(\"gridLayout\"));",
-        "openGLWidget = new opengl(centralWidget);",
-        "openGLWidget->setObjectName(QString::fromUtf8(\"openGLWidget\"));",
-        "QSizePolicy sizePolicy1(QSizePolicy::Expanding, QSizePolicy::Expanding);",
-        "sizePolicy1.setHeightForWidth(openGLWidget->sizePolicy().hasHeightForWidth());",
-        "openGLWidget->setSizePolicy(sizePolicy1);",
-        "openGLWidget->setLayoutDirection(Qt::LeftToRight);",
-        "openGLWidget->setAutoFillBackground(false);",
-        "openGLWidget->setStyleSheet(QString::fromUtf8(\"\"));",
-        "gridLayout->addWidget(openGLWidget, 0, 0, 1, 1);",
-        "MainWindow->setCentralWidget(centralWidget);",
-        "menuBar = new QMenuBar(MainWindow);",
-        "menuBar->setObjectName(QString::fromUtf8(\"menuBar\"));",
-        "menuBar->setGeometry(QRect(0, 0, 1515, 20));",
-        "MainWindow->setMenuBar(menuBar);",
-        "toolBar = new QToolBar(MainWindow);",
-        "toolBar->setObjectName(QString::fromUtf8(\"toolBar\"));",
-        "MainWindow->addToolBar(Qt::TopToolBarArea, toolBar);",
-        "toolBar->addAction(action_view_3d);",
-        "toolBar->addAction(action_view_top);",
-        "retranslateUi(MainWindow);",
-        "QMetaObject::connectSlotsByName(MainWindow);",
-    };
-    int position = 0;
-    QString previous = QStringLiteral("the start of setupUi");
-    for (const QString &step : steps) {
-        const int found = setupUi.indexOf(step, position);
-        QVERIFY2(found >= 0,
-                 qPrintable(QStringLiteral("\"%1\" missing or before \"%2\"").arg(step, previous)));
-        position = found + step.size();
-        previous = step;
-    }
-
-    // The texts go through the translation function in the window's context.
-    const int retranslateStart = source.indexOf(QLatin1String("void retranslateUi("));
-    QVERIFY(retranslateStart >= 0);
-    const QString retranslateUi = source.mid(retranslateStart);
-    QVERIFY(retranslateUi.contains(
-        QLatin1String("MainWindow->setWindowTitle(QCoreApplication::translate(\"MainWindow\", "
-                      "\"Quelmar Cad Cam\", nullptr));")));
-    QVERIFY(retranslateUi.contains(QLatin1String(
-        "toolBar->setWindowTitle(QCoreApplication::translate(\"MainWindow\", \"toolBar\", "
-        "nullptr));")));
+    // In the window's context, with no disambiguation and no count, in the
+    // order the form sets them.
+    QCOMPARE(
+        translator.calls,
+        QStringList({"Quelmar Cad Cam | no disambiguation | -1", "view_3d | no disambiguation | -1",
+                     "view 3d | no disambiguation | -1", "view_top | no disambiguation | -1",
+                     "view top | no disambiguation | -1", "toolBar | no disambiguation | -1"}));
+    // And what the translation gives is what shows.
+    QCOMPARE(translated->windowTitle(), QStringLiteral("<Quelmar Cad Cam>"));
+    auto *action3d = translated->findChild<QAction *>(QStringLiteral("action_view_3d"));
+    auto *actionTop = translated->findChild<QAction *>(QStringLiteral("action_view_top"));
+    QVERIFY(action3d && actionTop);
+    QCOMPARE(action3d->text(), QStringLiteral("<view_3d>"));
+    QCOMPARE(action3d->toolTip(), QStringLiteral("<view 3d>"));
+    QCOMPARE(actionTop->text(), QStringLiteral("<view_top>"));
+    QCOMPARE(actionTop->toolTip(), QStringLiteral("<view top>"));
+    QCOMPARE(translated->findChild<QToolBar *>(QStringLiteral("toolBar"))->windowTitle(),
+             QStringLiteral("<toolBar>"));
 }
 
 QUELMAR_TEST_MAIN(tst_MainWindow)

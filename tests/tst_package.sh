@@ -94,6 +94,13 @@ for package in libgl1-mesa-dri qtwayland5; do
         fail "Recommends lacks $package: $recommends"
 done
 
+# Reproducible: every file is dated with the build's one source date (the
+# commit's time in a checkout), not with the time cpack ran.
+source_date="$(date -u -d "@$(cat "$build_dir/source-date-epoch")" '+%Y-%m-%d %H:%M')"
+stamps="$(TZ=UTC dpkg-deb -c "$deb" | awk '{print $4, $5}' | sort -u)"
+[ "$stamps" = "$source_date" ] ||
+    fail "the package's files are dated"$'\n'"$stamps"$'\n'"instead of the source date $source_date"
+
 contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
 for path in ./usr/bin/quelmar-cad-cam ./usr/share/applications/org.quelmar.CadCam.desktop \
     ./usr/share/icons/hicolor/scalable/apps/org.quelmar.CadCam.svg \

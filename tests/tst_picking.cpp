@@ -77,6 +77,13 @@ void tst_Picking::pickReportsHitRecords_data()
     QTest::newRow("diagonal, middle")
         << QPoint(540, 210) << QByteArray("1 hits\n")
         << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  4"};
+    // The diagonal ends at (80, 80): the box around (78, 78) holds its end,
+    // the one around (86, 86) lies just beyond it.
+    QTest::newRow("diagonal, end")
+        << QPoint(578, 172) << QByteArray("1 hits\n")
+        << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  4"};
+    QTest::newRow("just past the diagonal's end")
+        << QPoint(586, 164) << QByteArray("0 hits\n") << QStringList();
     QTest::newRow("square 1, top edge")
         << QPoint(350, 150) << QByteArray("1 hits\n")
         << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  1"};

@@ -6,6 +6,7 @@
 #include "variables.h"
 #include "viewportfixture.h"
 
+#include <QColor>
 #include <QImage>
 #include <QTimer>
 #include <QtTest>
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -146,6 +148,27 @@ bool sameMatrix(const Matrix &a, const Matrix &b)
 
 Q_DECLARE_METATYPE(Point3)
 
+namespace {
+
+// A primitive as GL's feedback mode reports it.
+struct Primitive
+{
+    bool isLine = false;
+    QList<QPointF> points;
+    QList<QColor> colours;
+};
+
+QString describe(const QColor &colour)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(colour.redF())
+        .arg(colour.greenF())
+        .arg(colour.blueF())
+        .arg(colour.alphaF());
+}
+
+} // namespace
+
 class tst_Scene : public QObject
 {
     Q_OBJECT
@@ -160,6 +183,8 @@ private slots:
     void emptyAreasAreBlack_data();
     void emptyAreasAreBlack();
     void frameHoldsOnlyFlatSceneColours();
+    void primitivesCarryTheirColoursAndAlpha();
+    void objectsAreDrawnAsTheirSegments();
     void originMarkerShapesUpClose_data();
     void originMarkerShapesUpClose();
     void windowResizeShowsAThousandUnitsAcross_data();
@@ -172,9 +197,55 @@ private slots:
     void selectionFrameKeepsTheProjection();
 
 private:
+    // One frame in feedback mode: GL hands back each primitive, in window
+    // coordinates and with its colour, instead of drawing it.
+    QList<Primitive> feedbackFrame();
+
     std::unique_ptr<ViewportFixture> fixture;
     opengl *view = nullptr;
 };
+
+QList<Primitive> tst_Scene::feedbackFrame()
+{
+    std::vector<GLfloat> buffer(16384);
+    view->makeCurrent();
+    drainGlErrors();
+    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    fixture->callPaintGL();
+    const GLint size = glRenderMode(GL_RENDER);
+    const QStringList errors = drainGlErrors();
+    view->doneCurrent();
+    if (size < 0 || !errors.isEmpty()) {
+        return {};
+    }
+
+    // x, y, z and RGBA per vertex.
+    constexpr int vertexFloats = 7;
+    QList<Primitive> primitives;
+    for (GLint at = 0; at < size;) {
+        const auto token = GLenum(buffer[std::size_t(at++)]);
+        int vertices = 0;
+        if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            vertices = 2;
+        } else if (token == GL_POLYGON_TOKEN) {
+            vertices = int(buffer[std::size_t(at++)]);
+        } else if (token == GL_POINT_TOKEN) {
+            vertices = 1;
+        } else {
+            return {}; // nothing else is drawn
+        }
+        Primitive primitive;
+        primitive.isLine = vertices == 2 && token != GL_POLYGON_TOKEN;
+        for (int vertex = 0; vertex < vertices; ++vertex, at += vertexFloats) {
+            const GLfloat *v = &buffer[std::size_t(at)];
+            primitive.points << QPointF(v[0], v[1]);
+            primitive.colours << QColor::fromRgbF(v[3], v[4], v[5], v[6]);
+        }
+        primitives << primitive;
+    }
+    return primitives;
+}
 
 void tst_Scene::initTestCase()
 {
@@ -203,65 +274,81 @@ void tst_Scene::cleanupTestCase()
 void tst_Scene::objectsAppearWhereTheProjectionPutsThem_data()
 {
     QTest::addColumn<double>("rotateX");
+    QTest::addColumn<double>("rotateY");
     QTest::addColumn<double>("rotateZ");
     QTest::addColumn<Point3>("point");
     QTest::addColumn<QRgb>("colour");
     QTest::addColumn<int>("slack");
 
     // Top view: X to the right, Y up.
-    QTest::newRow("square 1 bottom") << 0.0 << 0.0 << Point3{-150, 0, 0} << white << 1;
-    QTest::newRow("square 1 right") << 0.0 << 0.0 << Point3{-100, 50, 0} << white << 1;
-    QTest::newRow("square 1 top") << 0.0 << 0.0 << Point3{-150, 100, 0} << white << 1;
-    QTest::newRow("square 1 left") << 0.0 << 0.0 << Point3{-200, 50, 0} << white << 1;
-    QTest::newRow("square 2 bottom") << 0.0 << 0.0 << Point3{60, 0, 0} << white << 1;
-    QTest::newRow("square 2 right") << 0.0 << 0.0 << Point3{100, 50, 0} << white << 1;
-    QTest::newRow("square 2 top") << 0.0 << 0.0 << Point3{50, 100, 0} << white << 1;
-    QTest::newRow("square 2 left") << 0.0 << 0.0 << Point3{0, 60, 0} << white << 1;
-    QTest::newRow("square 3 bottom") << 0.0 << 0.0 << Point3{250, 0, 0} << white << 1;
-    QTest::newRow("square 3 right") << 0.0 << 0.0 << Point3{300, 50, 0} << white << 1;
-    QTest::newRow("square 3 top") << 0.0 << 0.0 << Point3{250, 100, 0} << white << 1;
-    QTest::newRow("square 3 left") << 0.0 << 0.0 << Point3{200, 50, 0} << white << 1;
-    QTest::newRow("square 3 top right corner") << 0.0 << 0.0 << Point3{300, 100, 0} << white << 1;
-    QTest::newRow("diagonal middle") << 0.0 << 0.0 << Point3{40, 40, 0} << white << 1;
-    QTest::newRow("diagonal end") << 0.0 << 0.0 << Point3{79, 79, 0} << white << 1;
+    QTest::newRow("square 1 bottom") << 0.0 << 0.0 << 0.0 << Point3{-150, 0, 0} << white << 1;
+    QTest::newRow("square 1 right") << 0.0 << 0.0 << 0.0 << Point3{-100, 50, 0} << white << 1;
+    QTest::newRow("square 1 top") << 0.0 << 0.0 << 0.0 << Point3{-150, 100, 0} << white << 1;
+    QTest::newRow("square 1 left") << 0.0 << 0.0 << 0.0 << Point3{-200, 50, 0} << white << 1;
+    QTest::newRow("square 2 bottom") << 0.0 << 0.0 << 0.0 << Point3{60, 0, 0} << white << 1;
+    QTest::newRow("square 2 right") << 0.0 << 0.0 << 0.0 << Point3{100, 50, 0} << white << 1;
+    QTest::newRow("square 2 top") << 0.0 << 0.0 << 0.0 << Point3{50, 100, 0} << white << 1;
+    QTest::newRow("square 2 left") << 0.0 << 0.0 << 0.0 << Point3{0, 60, 0} << white << 1;
+    QTest::newRow("square 3 bottom") << 0.0 << 0.0 << 0.0 << Point3{250, 0, 0} << white << 1;
+    QTest::newRow("square 3 right") << 0.0 << 0.0 << 0.0 << Point3{300, 50, 0} << white << 1;
+    QTest::newRow("square 3 top") << 0.0 << 0.0 << 0.0 << Point3{250, 100, 0} << white << 1;
+    QTest::newRow("square 3 left") << 0.0 << 0.0 << 0.0 << Point3{200, 50, 0} << white << 1;
+    QTest::newRow("square 3 top right corner")
+        << 0.0 << 0.0 << 0.0 << Point3{300, 100, 0} << white << 1;
+    QTest::newRow("diagonal middle") << 0.0 << 0.0 << 0.0 << Point3{40, 40, 0} << white << 1;
+    QTest::newRow("diagonal end") << 0.0 << 0.0 << 0.0 << Point3{79, 79, 0} << white << 1;
     // The axes are drawn first at the same depth, so the square's edges
     // cannot cover them.
-    QTest::newRow("X axis line") << 0.0 << 0.0 << Point3{15, 0, 0} << green << 1;
-    QTest::newRow("X axis near its tip") << 0.0 << 0.0 << Point3{24, 0, 0} << green << 1;
-    QTest::newRow("X triangle inside") << 0.0 << 0.0 << Point3{27, 0, 0} << green << 0;
-    QTest::newRow("X triangle above") << 0.0 << 0.0 << Point3{25.5, 1.5, 0} << green << 0;
-    QTest::newRow("X triangle below") << 0.0 << 0.0 << Point3{25.5, -1.5, 0} << green << 0;
-    QTest::newRow("Y axis line") << 0.0 << 0.0 << Point3{0, 15, 0} << red << 1;
-    QTest::newRow("Y axis near its tip") << 0.0 << 0.0 << Point3{0, 24, 0} << red << 1;
-    QTest::newRow("Y triangle inside") << 0.0 << 0.0 << Point3{0, 27, 0} << red << 0;
-    QTest::newRow("Y triangle right") << 0.0 << 0.0 << Point3{1.5, 25.5, 0} << red << 0;
-    QTest::newRow("Y triangle left") << 0.0 << 0.0 << Point3{-1.5, 25.5, 0} << red << 0;
+    QTest::newRow("X axis line") << 0.0 << 0.0 << 0.0 << Point3{15, 0, 0} << green << 1;
+    QTest::newRow("X axis near its tip") << 0.0 << 0.0 << 0.0 << Point3{24, 0, 0} << green << 1;
+    QTest::newRow("X triangle inside") << 0.0 << 0.0 << 0.0 << Point3{27, 0, 0} << green << 0;
+    QTest::newRow("X triangle above") << 0.0 << 0.0 << 0.0 << Point3{25.5, 1.5, 0} << green << 0;
+    QTest::newRow("X triangle below") << 0.0 << 0.0 << 0.0 << Point3{25.5, -1.5, 0} << green << 0;
+    QTest::newRow("Y axis line") << 0.0 << 0.0 << 0.0 << Point3{0, 15, 0} << red << 1;
+    QTest::newRow("Y axis near its tip") << 0.0 << 0.0 << 0.0 << Point3{0, 24, 0} << red << 1;
+    QTest::newRow("Y triangle inside") << 0.0 << 0.0 << 0.0 << Point3{0, 27, 0} << red << 0;
+    QTest::newRow("Y triangle right") << 0.0 << 0.0 << 0.0 << Point3{1.5, 25.5, 0} << red << 0;
+    QTest::newRow("Y triangle left") << 0.0 << 0.0 << 0.0 << Point3{-1.5, 25.5, 0} << red << 0;
     // The Z cone seen end-on lies nearest and hides every line at the origin.
-    QTest::newRow("octagon centre") << 0.0 << 0.0 << Point3{0.5, 0.5, 0} << blue << 0;
-    QTest::newRow("octagon over X line") << 0.0 << 0.0 << Point3{1.5, 0.5, 0} << blue << 0;
-    QTest::newRow("octagon over Y line") << 0.0 << 0.0 << Point3{0.5, 1.5, 0} << blue << 0;
-    QTest::newRow("octagon lower left") << 0.0 << 0.0 << Point3{-0.5, -0.5, 0} << blue << 0;
-    QTest::newRow("beyond the X tip") << 0.0 << 0.0 << Point3{33, 0, 0} << white << 1;
+    QTest::newRow("octagon centre") << 0.0 << 0.0 << 0.0 << Point3{0.5, 0.5, 0} << blue << 0;
+    QTest::newRow("octagon over X line") << 0.0 << 0.0 << 0.0 << Point3{1.5, 0.5, 0} << blue << 0;
+    QTest::newRow("octagon over Y line") << 0.0 << 0.0 << 0.0 << Point3{0.5, 1.5, 0} << blue << 0;
+    QTest::newRow("octagon lower left") << 0.0 << 0.0 << 0.0 << Point3{-0.5, -0.5, 0} << blue << 0;
+    QTest::newRow("beyond the X tip") << 0.0 << 0.0 << 0.0 << Point3{33, 0, 0} << white << 1;
 
     // The 3d view: X -70, Z 30, the XY plane tilted away from the viewer.
-    QTest::newRow("3d: Z axis points up") << -70.0 << 30.0 << Point3{0, 0, 15} << blue << 1;
-    QTest::newRow("3d: Z cone") << -70.0 << 30.0 << Point3{0, 0, 27} << blue << 1;
-    QTest::newRow("3d: X cone") << -70.0 << 30.0 << Point3{27, 0, 0} << green << 1;
-    QTest::newRow("3d: Y cone") << -70.0 << 30.0 << Point3{0, 27, 0} << red << 1;
-    QTest::newRow("3d: square 3 top") << -70.0 << 30.0 << Point3{250, 100, 0} << white << 1;
-    QTest::newRow("3d: square 1 left") << -70.0 << 30.0 << Point3{-200, 50, 0} << white << 1;
-    QTest::newRow("3d: diagonal") << -70.0 << 30.0 << Point3{60, 60, 0} << white << 1;
+    QTest::newRow("3d: Z axis points up") << -70.0 << 0.0 << 30.0 << Point3{0, 0, 15} << blue << 1;
+    QTest::newRow("3d: Z cone") << -70.0 << 0.0 << 30.0 << Point3{0, 0, 27} << blue << 1;
+    QTest::newRow("3d: X cone") << -70.0 << 0.0 << 30.0 << Point3{27, 0, 0} << green << 1;
+    QTest::newRow("3d: Y cone") << -70.0 << 0.0 << 30.0 << Point3{0, 27, 0} << red << 1;
+    QTest::newRow("3d: square 3 top") << -70.0 << 0.0 << 30.0 << Point3{250, 100, 0} << white << 1;
+    QTest::newRow("3d: square 1 left") << -70.0 << 0.0 << 30.0 << Point3{-200, 50, 0} << white << 1;
+    QTest::newRow("3d: diagonal") << -70.0 << 0.0 << 30.0 << Point3{60, 60, 0} << white << 1;
+
+    // Turned 60 degrees about Y: the Z axis swings to the right of the origin
+    // and the plane of the drawing narrows to half its width.
+    QTest::newRow("Y 60: Z axis") << 0.0 << 60.0 << 0.0 << Point3{0, 0, 15} << blue << 1;
+    QTest::newRow("Y 60: Z cone") << 0.0 << 60.0 << 0.0 << Point3{0, 0, 27} << blue << 1;
+    QTest::newRow("Y 60: square 3 top") << 0.0 << 60.0 << 0.0 << Point3{250, 100, 0} << white << 1;
+    QTest::newRow("Y 60: square 1 left") << 0.0 << 60.0 << 0.0 << Point3{-200, 50, 0} << white << 1;
+    // All three at once, in the frame's order.
+    QTest::newRow("X 20, Y -40, Z 30: square 3 top")
+        << 20.0 << -40.0 << 30.0 << Point3{250, 100, 0} << white << 1;
+    QTest::newRow("X 20, Y -40, Z 30: Z axis")
+        << 20.0 << -40.0 << 30.0 << Point3{0, 0, 15} << blue << 1;
 }
 
 void tst_Scene::objectsAppearWhereTheProjectionPutsThem()
 {
     QFETCH(double, rotateX);
+    QFETCH(double, rotateY);
     QFETCH(double, rotateZ);
     QFETCH(Point3, point);
     QFETCH(QRgb, colour);
     QFETCH(int, slack);
 
     gl_rotate_x = rotateX;
+    gl_rotate_y = rotateY;
     gl_rotate_z = rotateZ;
     const QImage image = view->grabFramebuffer();
     QCOMPARE(image.size(), QSize(1000, 500));
@@ -295,6 +382,8 @@ void tst_Scene::emptyAreasAreBlack_data()
     QTest::newRow("beside the Y triangle") << QPointF(5, 27);
     QTest::newRow("left of the Y triangle") << QPointF(-5, 27);
     QTest::newRow("past the diagonal") << QPointF(90, 90);
+    // The diagonal ends at (80, 80): two pixels on, nothing.
+    QTest::newRow("just past the diagonal's end") << QPointF(84, 84);
 }
 
 void tst_Scene::emptyAreasAreBlack()
@@ -348,6 +437,63 @@ void tst_Scene::frameHoldsOnlyFlatSceneColours()
     QVERIFY2(counts[green] > 45 && counts[green] < 100, qPrintable(summary));
     QVERIFY2(counts[red] > 45 && counts[red] < 100, qPrintable(summary));
     QVERIFY2(counts[blue] >= 6 && counts[blue] <= 24, qPrintable(summary));
+}
+
+// The alpha the drawing sets never shows in the opaque frame, so it is read
+// from the primitives themselves: the objects and the Y axis carry alpha 0,
+// the X and Z axes alpha 1, lines and cones alike.
+void tst_Scene::primitivesCarryTheirColoursAndAlpha()
+{
+    const QList<Primitive> primitives = feedbackFrame();
+    QVERIFY(!primitives.isEmpty());
+
+    std::map<QString, int> lines;
+    std::map<QString, int> polygons;
+    for (const Primitive &primitive : primitives) {
+        for (const QColor &colour : primitive.colours) {
+            ++(primitive.isLine ? lines : polygons)[describe(colour)];
+        }
+    }
+    const QString white = describe(QColor::fromRgbF(1, 1, 1, 0));
+    const QString green = describe(QColor::fromRgbF(0, 1, 0, 1));
+    const QString red = describe(QColor::fromRgbF(1, 0, 0, 0));
+    const QString blue = describe(QColor::fromRgbF(0, 0, 1, 1));
+    // Two ends each: thirteen object segments and one line per axis.
+    QCOMPARE(lines, (std::map<QString, int>{{white, 26}, {green, 2}, {red, 2}, {blue, 2}}));
+    QStringList polygonColours;
+    for (const auto &entry : polygons) {
+        polygonColours << entry.first;
+    }
+    polygonColours.sort();
+    QStringList cones{green, red, blue};
+    cones.sort();
+    QCOMPARE(polygonColours, cones);
+}
+
+// Every object segment where the drawing puts it, in drawing order: in the
+// top view at the reset extents, CAD (x, y) lies at window (500 + x, 250 + y).
+void tst_Scene::objectsAreDrawnAsTheirSegments()
+{
+    QStringList drawn;
+    for (const Primitive &primitive : feedbackFrame()) {
+        if (primitive.isLine && primitive.colours.first().greenF() == 1 &&
+            primitive.colours.first().blueF() == 1) {
+            const QPointF from = primitive.points.at(0) - QPointF(500, 250);
+            const QPointF to = primitive.points.at(1) - QPointF(500, 250);
+            drawn << QStringLiteral("(%1, %2)-(%3, %4)")
+                         .arg(qRound(from.x()))
+                         .arg(qRound(from.y()))
+                         .arg(qRound(to.x()))
+                         .arg(qRound(to.y()));
+        }
+    }
+    const QStringList expected = {
+        "(-200, 0)-(-100, 0)",   "(-100, 0)-(-100, 100)", "(-100, 100)-(-200, 100)",
+        "(-200, 100)-(-200, 0)", "(0, 0)-(100, 0)",       "(100, 0)-(100, 100)",
+        "(100, 100)-(0, 100)",   "(0, 100)-(0, 0)",       "(200, 0)-(300, 0)",
+        "(300, 0)-(300, 100)",   "(300, 100)-(200, 100)", "(200, 100)-(200, 0)",
+        "(0, 0)-(80, 80)"};
+    QCOMPARE(drawn, expected);
 }
 
 void tst_Scene::originMarkerShapesUpClose_data()
@@ -560,6 +706,11 @@ void tst_Scene::selectionFrameKeepsTheProjection_data()
                                  << everything;
     QTest::newRow("whole scene, rotated")
         << QRectF(-1000, -1000, 2000, 2000) << -70.0 << 0.0 << 30.0 << everything;
+    QTest::newRow("whole scene, turned about all three axes")
+        << QRectF(-1000, -1000, 2000, 2000) << 20.0 << -40.0 << 30.0 << everything;
+    // Turned 60 degrees about Y, square 3 spans x 100 to 150 only.
+    QTest::newRow("Y 60: square 3 only")
+        << QRectF(110, -50, 100, 200) << 0.0 << 60.0 << 0.0 << QStringList{"3"};
     QTest::newRow("square 3 only")
         << QRectF(250, -50, 100, 200) << 0.0 << 0.0 << 0.0 << QStringList{"3"};
     QTest::newRow("square 1 only")

@@ -1,9 +1,59 @@
 // The program as the user runs it: started, shown, closed from the window
-// system, and quiet on standard output the whole time.
+// system, and quiet on standard output the whole time; and the surfaces it
+// asks the window system for.
 #include "x11session.h"
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSurfaceFormat>
 #include <QtTest>
+
+namespace {
+
+// Asks the program's window to close as a window manager's close button
+// would. Other tests may show windows of the same title on this display, so
+// only this process's window counts.
+bool closeWindowOf(const QProcess &program)
+{
+    QProcess closer;
+    closer.setProcessChannelMode(QProcess::ForwardedChannels);
+    closer.start(QStringLiteral(CLOSEWINDOW_EXECUTABLE),
+                 {QStringLiteral("Quelmar Cad Cam"), QString::number(program.processId())});
+    return closer.waitForFinished(30000) && closer.exitStatus() == QProcess::NormalExit &&
+           closer.exitCode() == 0;
+}
+
+struct ProbedFormat
+{
+    QString what;
+    QSurfaceFormat format;
+};
+
+// The lines the format probe wrote, as formats.
+QList<ProbedFormat> probedFormats(const QByteArray &errors)
+{
+    const QRegularExpression line(
+        QStringLiteral("^formatprobe: (\\w+) renderable (-?\\d+) profile (-?\\d+) depth (-?\\d+) "
+                       "red (-?\\d+) green (-?\\d+) blue (-?\\d+) alpha (-?\\d+)$"),
+        QRegularExpression::MultilineOption);
+    QList<ProbedFormat> formats;
+    auto matches = line.globalMatch(QString::fromLocal8Bit(errors));
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        QSurfaceFormat format;
+        format.setRenderableType(QSurfaceFormat::RenderableType(match.captured(2).toInt()));
+        format.setProfile(QSurfaceFormat::OpenGLContextProfile(match.captured(3).toInt()));
+        format.setDepthBufferSize(match.captured(4).toInt());
+        format.setRedBufferSize(match.captured(5).toInt());
+        format.setGreenBufferSize(match.captured(6).toInt());
+        format.setBlueBufferSize(match.captured(7).toInt());
+        format.setAlphaBufferSize(match.captured(8).toInt());
+        formats << ProbedFormat{match.captured(1), format};
+    }
+    return formats;
+}
+
+} // namespace
 
 class tst_Startup : public QObject
 {
@@ -13,6 +63,7 @@ private slots:
     void initTestCase();
     void closingTheWindowEndsTheProgramCleanly_data();
     void closingTheWindowEndsTheProgramCleanly();
+    void asksForOpaqueSurfacesAndACompatibilityContext();
 };
 
 void tst_Startup::initTestCase()
@@ -41,16 +92,8 @@ void tst_Startup::closingTheWindowEndsTheProgramCleanly()
     program.start(QStringLiteral(QUELMAR_EXECUTABLE), arguments);
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
 
-    // Waits for the mapped window, then asks it to close as a window
-    // manager's close button would. Other tests may show windows of the same
-    // title on this display, so only this process's window counts.
-    QProcess closer;
-    closer.setProcessChannelMode(QProcess::ForwardedChannels);
-    closer.start(QStringLiteral(CLOSEWINDOW_EXECUTABLE),
-                 {QStringLiteral("Quelmar Cad Cam"), QString::number(program.processId())});
-    QVERIFY(closer.waitForFinished(30000));
-    QCOMPARE(closer.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(closer.exitCode(), 0);
+    // Waits for the mapped window, then closes it.
+    QVERIFY(closeWindowOf(program));
 
     const bool finished = program.waitForFinished(20000);
     if (!finished) {
@@ -63,8 +106,57 @@ void tst_Startup::closingTheWindowEndsTheProgramCleanly()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QVERIFY2(output.isEmpty(), output.constData());
-    // Qt may warn about the environment, but no pick ever ran.
-    QVERIFY2(!errors.contains("hits"), errors.constData());
+    // Qt may warn about the environment, but no pick or zoom ever reported.
+    QVERIFY2(!errors.contains(" Level : "), errors.constData());
+    QVERIFY2(!errors.contains("zoom_cad"), errors.constData());
+}
+
+void tst_Startup::asksForOpaqueSurfacesAndACompatibilityContext()
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString preload = environment.value(QStringLiteral("LD_PRELOAD"));
+    // After whatever the build already preloads, which must stay first.
+    environment.insert(QStringLiteral("LD_PRELOAD"),
+                       (preload.isEmpty() ? QString() : preload + QLatin1Char(':')) +
+                           QStringLiteral(FORMATPROBE_LIBRARY));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUELMAR_EXECUTABLE), QStringList());
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+
+    // The viewport's context comes with the first frame.
+    QByteArray errors;
+    const auto viewportContextSeen = [&] {
+        errors += program.readAllStandardError();
+        return errors.contains("formatprobe: context renderable 1");
+    };
+    const bool seen = QTest::qWaitFor(viewportContextSeen, 20000);
+    QVERIFY(closeWindowOf(program));
+    QVERIFY(program.waitForFinished(20000));
+    errors += program.readAllStandardError();
+    QVERIFY2(seen, errors.constData());
+
+    // Every window surface is opaque at full colour depth, as main asks
+    // before the application exists; only the viewport's context has the
+    // compatibility profile and a depth buffer.
+    int windows = 0;
+    int compatibilityContexts = 0;
+    for (const ProbedFormat &probed : probedFormats(errors)) {
+        const QSurfaceFormat &format = probed.format;
+        const QString where = probed.what + QLatin1Char(' ') + QString::fromLocal8Bit(errors);
+        QVERIFY2(format.redBufferSize() == 8 && format.greenBufferSize() == 8 &&
+                     format.blueBufferSize() == 8 && format.alphaBufferSize() == 0,
+                 qPrintable(where));
+        windows += probed.what == QLatin1String("window") ? 1 : 0;
+        if (probed.what == QLatin1String("context") &&
+            format.profile() == QSurfaceFormat::CompatibilityProfile) {
+            ++compatibilityContexts;
+            QCOMPARE(format.renderableType(), QSurfaceFormat::OpenGL);
+            QVERIFY2(format.depthBufferSize() >= 16, qPrintable(where));
+        }
+    }
+    QVERIFY2(windows >= 1, errors.constData());
+    QCOMPARE(compatibilityContexts, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <GL/gl.h>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -231,7 +233,21 @@ void tst_ViewportSize::resizeWithoutAreaKeepsExtents()
     view->makeCurrent();
     fixture.callResizeGL(width, height);
     fixture.callPaintGL();
+    // Nor does a frame without area draw anything, not even in selection
+    // mode, where the drawing is not limited to the GL viewport.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-1000, 1000, -1000, 1000, -100000, 100000);
+    std::array<GLuint, 64> selection{};
+    glSelectBuffer(GLsizei(selection.size()), selection.data());
+    glRenderMode(GL_SELECT);
+    fixture.callPaintGL();
+    const GLint hitsWithoutArea = glRenderMode(GL_RENDER);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
     view->doneCurrent();
+    QCOMPARE(hitsWithoutArea, 0);
     QCOMPARE(screen_pixel_widht, double(width));
     QCOMPARE(screen_pixel_height, double(height));
     QCOMPARE(screen_pixel_ratio, 2.0);

@@ -1,4 +1,5 @@
 // The view state as the viewport's resizes, wheel and drags leave it.
+#include "inputevents.h"
 #include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
@@ -70,6 +71,15 @@ void tst_ViewState::initTestCase()
         QCOMPARE(viewport[3], 0);
         // The zoom step is the one value set before anything runs.
         QCOMPARE(zoom_cad_factor, 25.0);
+
+        // Without a resize there is no ratio to zoom the height by: the
+        // wheel changes nothing and says nothing, either way.
+        const ViewState before = viewStateVariables();
+        MessageCapture messages;
+        sendWheel(&hiddenViewport, QPointF(500, 250), QPoint(0, 120));
+        sendWheel(&hiddenViewport, QPointF(500, 250), QPoint(0, -120));
+        QCOMPARE(viewStateChanges(before, viewStateVariables()), QStringList());
+        QCOMPARE(messages.allMessages(), QStringList());
     }
 
     fixture = std::make_unique<ViewportFixture>(ViewportFixture::Host::InContainer,

@@ -266,8 +266,12 @@ void tst_WaylandSession::picksColoursAndCloses()
     QVERIFY(!session->run("swaymsg", {QStringLiteral("[pid=%1] kill").arg(program.processId())})
                  .isNull());
     QVERIFY2(program.waitForFinished(20000), "the program did not end when its window closed");
+    messages += program.readAllStandardError();
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(program.exitCode() == 0,
+             qPrintable(QStringLiteral("exit status %1: %2")
+                            .arg(program.exitCode())
+                            .arg(QString::fromLocal8Bit(messages.right(3000)))));
 }
 
 QTEST_GUILESS_MAIN(tst_WaylandSession)

@@ -91,6 +91,19 @@ void drawSquare(double left, double bottom)
     glEnd();
 }
 
+// The cursor in the widget's device pixels, y downwards. Qt hands widgets
+// whole logical pixels and keeps the fraction only in windowPos(), and it
+// draws the GL image at the widget's offset in the window rounded to device
+// pixels; at a ratio that is not whole both shift the cursor off its pixel.
+QPoint devicePixelUnderCursor(const QWidget *widget, const QMouseEvent *event)
+{
+    const double ratio = widget->devicePixelRatioF();
+    const QPointF offset = widget->mapTo(widget->window(), QPoint(0, 0));
+    const QPointF fraction = event->windowPos() - event->windowPos().toPoint();
+    const QPointF inWindow = offset + event->pos() + fraction;
+    return (inWindow * ratio).toPoint() - (offset * ratio).toPoint();
+}
+
 } // namespace
 
 opengl::opengl(QWidget *parent) : QOpenGLWidget(parent), selectionBuffer(selectionBufferWords, 0)
@@ -254,7 +267,7 @@ void opengl::mouseMoveEvent(QMouseEvent *event)
 void opengl::mousePressEvent(QMouseEvent *event)
 {
     if (event->buttons() == Qt::LeftButton) {
-        pick(event->pos());
+        pick(devicePixelUnderCursor(this, event));
     }
     if (event->buttons() == Qt::MiddleButton) {
         snapshot_cad_mousepos_x = mouse_cad_pos_x;
@@ -303,7 +316,7 @@ void opengl::wheelEvent(QWheelEvent *event)
     qDebug() << "zoom_cad : " << zoom_cad;
 }
 
-void opengl::pick(QPoint position)
+void opengl::pick(QPoint devicePosition)
 {
     // Before the first frame there is no context to select with, and a
     // viewport without area has nothing under the cursor.
@@ -311,7 +324,7 @@ void opengl::pick(QPoint position)
         return;
     }
     makeCurrent();
-    const GLint hits = selectionPass(position);
+    const GLint hits = selectionPass(devicePosition);
 
     printf("%d hits\n", hits);
     // Each pick reaches a piped console when it happens.
@@ -321,7 +334,7 @@ void opengl::pick(QPoint position)
     doneCurrent();
 }
 
-GLint opengl::selectionPass(QPoint position)
+GLint opengl::selectionPass(QPoint devicePosition)
 {
     // A real pick has warmed the driver up already.
     disconnect(warmUpAfterFrame);
@@ -333,9 +346,12 @@ GLint opengl::selectionPass(QPoint position)
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    // The GL viewport is in device pixels, the event in logical ones.
+    // GL counts rows upwards from the bottom of the image. The image is the
+    // widget's device height rounded, the GL viewport that height cut down
+    // to whole pixels: the rows in between lie above the drawing.
     const double pixelRatio = devicePixelRatioF();
-    gluPickMatrix(position.x() * pixelRatio, viewport[3] - position.y() * pixelRatio,
+    const int rowsAboveViewport = (size() * pixelRatio).height() - int(height() * pixelRatio);
+    gluPickMatrix(devicePosition.x(), viewport[3] + rowsAboveViewport - devicePosition.y(),
                   pickBoxPixels * pixelRatio, pickBoxPixels * pixelRatio, viewport);
     loadFrameProjection();
 
@@ -372,7 +388,7 @@ void opengl::warmUpSelection()
     GLint storedViewport[4];
     std::copy(viewport, viewport + 4, storedViewport);
 
-    selectionPass(QPoint(width() / 2, height() / 2));
+    selectionPass(QPoint(width(), height()) * devicePixelRatioF() / 2);
 
     std::fill(selectionBuffer.begin(), selectionBuffer.end(), 0);
     std::copy(storedViewport, storedViewport + 4, viewport);

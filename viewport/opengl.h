@@ -31,8 +31,9 @@ protected:
     void paintGL() override;
 
 private:
-    void pick(QPoint position);
-    GLint selectionPass(QPoint position);
+    // A selection pass around a position in the widget's device pixels.
+    void pick(QPoint devicePosition);
+    GLint selectionPass(QPoint devicePosition);
     void warmUpSelection();
     void printHitRecords(GLint hits) const;
 

@@ -24,9 +24,14 @@ void MessageCapture::handler(QtMsgType type, const QMessageLogContext &, const Q
 
 QStringList MessageCapture::debugMessages() const
 {
+    return messagesOfType(QtDebugMsg);
+}
+
+QStringList MessageCapture::messagesOfType(QtMsgType type) const
+{
     QStringList messages;
     for (const auto &entry : capturedMessages) {
-        if (entry.first == QtDebugMsg) {
+        if (entry.first == type) {
             messages << entry.second;
         }
     }

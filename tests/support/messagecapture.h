@@ -17,6 +17,8 @@ public:
     QStringList debugMessages() const;
     // Every message, of any level.
     QStringList allMessages() const;
+    // The messages of one level only.
+    QStringList messagesOfType(QtMsgType type) const;
     void clear();
 
 private:
