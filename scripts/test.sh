@@ -18,9 +18,9 @@ run_suite() {
         ctest --test-dir "$build_dir" --output-on-failure --timeout 600
 }
 
-# The in-process tests of a built tree once more; the end-to-end ones need
-# the window presented and have had their run.
-in_process_tests=(ctest --output-on-failure --timeout 600 --label-exclude endtoend --test-dir)
+# The in-process tests of a built tree once more; those that need the
+# window presented on the screen have had their run.
+in_process_tests=(ctest --output-on-failure --timeout 600 --label-exclude presented --test-dir)
 
 # Zink needs a runtime folder; so does Wayland.
 runtime_dir="$(mktemp -d)"
