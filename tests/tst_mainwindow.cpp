@@ -307,6 +307,7 @@ void tst_MainWindow::toolBarIsListedInTheWindowPopupMenu()
 
     // The entry hides the tool bar and brings it back.
     auto *toolBar = window->findChild<QToolBar *>("toolBar");
+    QVERIFY(toggle->isCheckable());
     QVERIFY(toggle->isChecked());
     toggle->trigger();
     QVERIFY(!toolBar->isVisible());

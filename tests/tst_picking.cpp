@@ -288,7 +288,7 @@ void tst_Picking::pickLeavesGlStateAsFound()
     QCOMPARE(report.written, QByteArray("3 hits\n"));
 
     view->makeCurrent();
-    QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
+    QCOMPARE(drainGlErrors(), QStringList());
     GLint renderMode = 0;
     glGetIntegerv(GL_RENDER_MODE, &renderMode);
     QCOMPARE(renderMode, GLint(GL_RENDER));
@@ -333,16 +333,16 @@ void tst_Picking::pickUsesViewportsOwnContext()
 
 void tst_Picking::pressBeforeContextExistsDoesNothing()
 {
-    opengl hidden;
+    opengl view;
     const ViewState before = viewStateVariables();
     MessageCapture messages;
     StdoutCapture output;
-    sendMouse(&hidden, QEvent::MouseButtonPress, QPointF(600, 200), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&view, QEvent::MouseButtonPress, QPointF(600, 200), Qt::LeftButton, Qt::LeftButton);
     fflush(stdout);
 
     QCOMPARE(output.takeWritten(), QByteArray());
     QVERIFY(messages.allMessages().isEmpty());
-    QVERIFY(hidden.context() == nullptr);
+    QVERIFY(view.context() == nullptr);
     QCOMPARE(viewStateChanges(before, viewStateVariables()), QStringList());
 }
 

@@ -7,7 +7,6 @@
 #include "viewportfixture.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QtTest>
@@ -129,7 +128,6 @@ private slots:
     void otherPresetUncheckedBeforeAnglesWritten();
     void presetsLeaveZoomAndPanAlone();
     void preset3dPicture();
-    void toolBarListedInPopupMenu();
 
 private:
     QAction *action(const QString &name) const;
@@ -404,24 +402,6 @@ void tst_Presets::preset3dPicture()
                                 .arg(found)
                                 .arg(axis.degrees)));
     }
-}
-
-void tst_Presets::toolBarListedInPopupMenu()
-{
-    std::unique_ptr<QMenu> menu(window->createPopupMenu());
-    QVERIFY(menu);
-    QAction *entry = nullptr;
-    for (QAction *candidate : menu->actions()) {
-        if (candidate->text() == QLatin1String("toolBar")) {
-            entry = candidate;
-        }
-    }
-    QVERIFY2(entry, "no \"toolBar\" entry in the pop-up menu");
-    QVERIFY(entry->isCheckable());
-    QVERIFY(entry->isChecked());
-
-    entry->trigger();
-    QVERIFY(toolBar->isHidden());
 }
 
 QUELMAR_TEST_MAIN(tst_Presets)

@@ -1,0 +1,416 @@
+#include "randominput.h"
+
+#include "inputevents.h"
+#include "mainwindow.h"
+#include "opengl.h"
+#include "variables.h"
+#include "viewportfixture.h"
+#include "viewstate.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const std::vector<Qt::MouseButton> allButtons = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton,
+                                                 Qt::BackButton, Qt::ForwardButton};
+
+// The reset view shows 500 units either side: twenty zoom steps.
+constexpr int resetZoomLevel = 20;
+constexpr double zoomStep = 25;
+
+RandomInput input(RandomInput::Kind kind)
+{
+    RandomInput made;
+    made.kind = kind;
+    return made;
+}
+
+// The axis with the larger movement decides; deltas with a tie are not
+// generated.
+int wheelDirection(const QPoint &delta)
+{
+    const int dominant = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    return dominant > 0 ? 1 : (dominant < 0 ? -1 : 0);
+}
+
+rc::Gen<QPointF> genWhere()
+{
+    // Mostly inside, now and then just beyond the edges or far outside.
+    const auto near = rc::gen::map(rc::gen::inRange(-500, 10501),
+                                   [](int tenThousandths) { return tenThousandths / 10000.0; });
+    const auto far = rc::gen::map(rc::gen::inRange(-30000, 40001),
+                                  [](int tenThousandths) { return tenThousandths / 10000.0; });
+    const auto fraction = rc::gen::weightedOneOf<double>({{9, near}, {1, far}});
+    return rc::gen::construct<QPointF>(fraction, fraction);
+}
+
+rc::Gen<QPoint> genAngleDelta()
+{
+    const auto amount = rc::gen::element(1, 15, 120, 240, 2400);
+    const auto sign = rc::gen::element(-1, 1);
+    const auto signedAmount = rc::gen::apply([](int a, int s) { return a * s; }, amount, sign);
+    return rc::gen::oneOf(rc::gen::just(QPoint(0, 0)),
+                          rc::gen::map(signedAmount, [](int y) { return QPoint(0, y); }),
+                          rc::gen::map(signedAmount, [](int x) { return QPoint(x, 0); }),
+                          // Both axes, one clearly the larger.
+                          rc::gen::apply(
+                              [](int major, int minorPercent, bool horizontal) {
+                                  const int minor = major * minorPercent / 100;
+                                  return horizontal ? QPoint(major, minor) : QPoint(minor, major);
+                              },
+                              signedAmount, rc::gen::inRange(-90, 91), rc::gen::arbitrary<bool>()));
+}
+
+} // namespace
+
+void showValue(const RandomInput &input, std::ostream &os)
+{
+    os << describe(input).toStdString();
+}
+
+QString describe(const RandomInput &input)
+{
+    const QString where =
+        QStringLiteral("at (%1, %2) of the size").arg(input.where.x()).arg(input.where.y());
+    switch (input.kind) {
+    case RandomInput::Move:
+        return QStringLiteral("move ") + where;
+    case RandomInput::Button:
+        return QStringLiteral("button %1 ").arg(int(input.button)) + where;
+    case RandomInput::DoubleClick:
+        return QStringLiteral("double click %1 ").arg(int(input.button)) + where;
+    case RandomInput::Wheel:
+        return QStringLiteral("wheel (%1, %2) ")
+                   .arg(input.angleDelta.x())
+                   .arg(input.angleDelta.y()) +
+               where;
+    case RandomInput::ResizeView:
+        return QStringLiteral("viewport %1 x %2").arg(input.size.width()).arg(input.size.height());
+    case RandomInput::ResizeWindow:
+        return QStringLiteral("window %1 x %2").arg(input.size.width()).arg(input.size.height());
+    case RandomInput::Preset:
+        return input.preset3d ? QStringLiteral("3d preset") : QStringLiteral("top preset");
+    case RandomInput::ReleaseAll:
+        return QStringLiteral("release all");
+    }
+    return QString();
+}
+
+rc::Gen<RandomInput> genRandomInput()
+{
+    const auto button = rc::gen::elementOf(allButtons);
+    const rc::Gen<RandomInput> move = rc::gen::map(genWhere(), [](QPointF where) {
+        RandomInput made = input(RandomInput::Move);
+        made.where = where;
+        return made;
+    });
+    const rc::Gen<RandomInput> press = rc::gen::apply(
+        [](RandomInput::Kind kind, Qt::MouseButton pressed, QPointF where) {
+            RandomInput made = input(kind);
+            made.button = pressed;
+            made.where = where;
+            return made;
+        },
+        rc::gen::element(RandomInput::Button, RandomInput::DoubleClick), button, genWhere());
+    const rc::Gen<RandomInput> wheel = rc::gen::apply(
+        [](QPoint delta, QPointF where) {
+            RandomInput made = input(RandomInput::Wheel);
+            made.angleDelta = delta;
+            made.where = where;
+            return made;
+        },
+        genAngleDelta(), genWhere());
+    // The viewport alone vanishes or gets a sliver of a size; the window
+    // anything from nothing to most of the screen.
+    const auto sliver =
+        rc::gen::weightedOneOf<int>({{1, rc::gen::just(0)}, {1, rc::gen::inRange(0, 4)}});
+    const auto resizeView =
+        rc::gen::map(rc::gen::pair(sliver, sliver), [](std::pair<int, int> size) {
+            RandomInput made = input(RandomInput::ResizeView);
+            made.size = QSize(size.first, size.second);
+            return made;
+        });
+    const auto resizeWindow =
+        rc::gen::map(rc::gen::pair(rc::gen::inRange(1, 1601), rc::gen::inRange(1, 1001)),
+                     [](std::pair<int, int> size) {
+                         RandomInput made = input(RandomInput::ResizeWindow);
+                         made.size = QSize(size.first, size.second);
+                         return made;
+                     });
+    const rc::Gen<RandomInput> preset = rc::gen::map(rc::gen::arbitrary<bool>(), [](bool is3d) {
+        RandomInput made = input(RandomInput::Preset);
+        made.preset3d = is3d;
+        return made;
+    });
+    const rc::Gen<RandomInput> releaseAll = rc::gen::just(input(RandomInput::ReleaseAll));
+    return rc::gen::weightedOneOf<RandomInput>({{55, move},
+                                                {16, press},
+                                                {19, wheel},
+                                                {1, resizeView},
+                                                {2, resizeWindow},
+                                                {3, preset},
+                                                {4, releaseAll}});
+}
+
+QString viewStateProblem()
+{
+    const QStringList nonFinite = nonFiniteViewState();
+    if (!nonFinite.isEmpty()) {
+        return QStringLiteral("not finite: %1").arg(nonFinite.join(QStringLiteral(", ")));
+    }
+    if (zoom_cad < zoomStep) {
+        return QStringLiteral("zoom_cad %1 fell below one zoom step").arg(zoom_cad);
+    }
+    const double width = zoom_cad_left + zoom_cad_right;
+    if (!closeTo(zoom_cad, width / 2)) {
+        return QStringLiteral("zoom_cad %1 is not half of left + right %2")
+            .arg(zoom_cad)
+            .arg(width);
+    }
+    const double height = zoom_cad_top + zoom_cad_bottom;
+    if (!closeTo(height, width / screen_pixel_ratio)) {
+        return QStringLiteral("top + bottom %1 is not (left + right) / ratio %2")
+            .arg(height)
+            .arg(width / screen_pixel_ratio);
+    }
+    if (gl_rotate_y != 0) {
+        return QStringLiteral("gl_rotate_y %1: nothing but a preset sets it, to 0")
+            .arg(gl_rotate_y);
+    }
+    return QString();
+}
+
+RandomInputDriver::RandomInputDriver(ViewportFixture &fixture)
+    : fixture(fixture), lastSize(fixture.view()->size())
+{
+    // The count starts where the view stands; from here on only the
+    // wheel's signs and the resizes move it.
+    zoomLevel = int(std::lround(zoom_cad / zoomStep));
+}
+
+RandomInputDriver::~RandomInputDriver()
+{
+    releaseAll();
+}
+
+int RandomInputDriver::picks() const
+{
+    return pickCount;
+}
+
+int RandomInputDriver::resizes() const
+{
+    return resizeCount;
+}
+
+void RandomInputDriver::send(QEvent::Type type, const QPointF &position, Qt::MouseButton button)
+{
+    sendMouse(fixture.view(), type, position, button, held);
+}
+
+void RandomInputDriver::releaseAll()
+{
+    for (Qt::MouseButton button : allButtons) {
+        if (held & button) {
+            held &= ~button;
+            send(QEvent::MouseButtonRelease, QPointF(), button);
+        }
+    }
+}
+
+QString RandomInputDriver::apply(const RandomInput &input)
+{
+    opengl *view = fixture.view();
+    const QPointF position(input.where.x() * view->width(), input.where.y() * view->height());
+    int picksMade = 0;
+    int zoomSteps = 0;
+    switch (input.kind) {
+    case RandomInput::Move:
+        send(QEvent::MouseMove, position, Qt::NoButton);
+        break;
+    case RandomInput::Button:
+        if (held & input.button) {
+            held &= ~input.button;
+            send(QEvent::MouseButtonRelease, position, input.button);
+        } else {
+            held |= input.button;
+            send(QEvent::MouseButtonPress, position, input.button);
+            picksMade = held == Qt::LeftButton ? 1 : 0;
+        }
+        break;
+    case RandomInput::DoubleClick:
+        if (!(held & input.button)) {
+            const Qt::MouseButtons before = held;
+            held = before | input.button;
+            send(QEvent::MouseButtonPress, position, input.button);
+            held = before;
+            send(QEvent::MouseButtonRelease, position, input.button);
+            held = before | input.button;
+            send(QEvent::MouseButtonDblClick, position, input.button);
+            held = before;
+            send(QEvent::MouseButtonRelease, position, input.button);
+            // A left double click picks twice.
+            picksMade = before == Qt::NoButton && input.button == Qt::LeftButton ? 2 : 0;
+        }
+        break;
+    case RandomInput::Wheel: {
+        sendWheel(view, position, input.angleDelta, held);
+        const int direction = wheelDirection(input.angleDelta);
+        // Out without end; in down to one step, and no further.
+        if (direction > 0 || (direction < 0 && zoomLevel > 1)) {
+            zoomLevel += direction;
+            zoomSteps = 1;
+        }
+        break;
+    }
+    case RandomInput::ResizeView:
+        ++resizeCount;
+        view->resize(input.size);
+        break;
+    case RandomInput::ResizeWindow:
+        ++resizeCount;
+        fixture.window()->resize(input.size);
+        break;
+    case RandomInput::Preset: {
+        auto *action = fixture.window()->findChild<QAction *>(
+            input.preset3d ? QStringLiteral("action_view_3d") : QStringLiteral("action_view_top"));
+        action->trigger();
+        // Checked, it has applied its angles; unchecked, it left them alone.
+        const bool applied = action->isChecked();
+        const QList<double> expected =
+            input.preset3d ? QList<double>{-70, 0, 30} : QList<double>{0, 0, 0};
+        if (applied && QList<double>{gl_rotate_x, gl_rotate_y, gl_rotate_z} != expected) {
+            return QStringLiteral("the preset left the angles at %1, %2, %3")
+                .arg(gl_rotate_x)
+                .arg(gl_rotate_y)
+                .arg(gl_rotate_z);
+        }
+        break;
+    }
+    case RandomInput::ReleaseAll:
+        releaseAll();
+        break;
+    }
+    pickCount += picksMade;
+
+    // The drag keeps the grabbed point under the cursor.
+    if (input.kind == RandomInput::Move && held == Qt::MiddleButton && !view->size().isEmpty()) {
+        const double horizontal = zoom_cad_left + zoom_cad_right;
+        const double vertical = zoom_cad_top + zoom_cad_bottom;
+        const QPointF cursor = position.toPoint();
+        const double cadX = cursor.x() / screen_pixel_widht * horizontal - zoom_cad_left;
+        const double cadY =
+            (screen_pixel_height - cursor.y()) / screen_pixel_height * vertical - zoom_cad_bottom;
+        // Rounding grows with the extents the values are computed from.
+        const double slack =
+            1e-9 * std::max({1.0, std::abs(zoom_cad_left), std::abs(zoom_cad_right),
+                             std::abs(zoom_cad_top), std::abs(zoom_cad_bottom)});
+        if (std::abs(cadX - snapshot_cad_mousepos_x) > slack ||
+            std::abs(cadY - snapshot_cad_mousepos_y) > slack) {
+            return QStringLiteral("the drag moved the grabbed point (%1, %2) to (%3, %4)")
+                .arg(snapshot_cad_mousepos_x)
+                .arg(snapshot_cad_mousepos_y)
+                .arg(cadX)
+                .arg(cadY);
+        }
+    }
+    return checkAfter(input, picksMade, zoomSteps);
+}
+
+QString RandomInputDriver::checkAfter(const RandomInput &input, int picksMade, int zoomSteps)
+{
+    // A viewport that changed to a size with area has been reset.
+    const QSize size = fixture.view()->size();
+    if (size != lastSize) {
+        lastSize = size;
+        if (!size.isEmpty()) {
+            zoomLevel = resetZoomLevel;
+        }
+    }
+
+    const QString stateProblem = viewStateProblem();
+    if (!stateProblem.isEmpty()) {
+        return stateProblem;
+    }
+    if (zoom_cad != zoomLevel * zoomStep) {
+        return QStringLiteral("zoom_cad is %1, but the wheel's signs give %2")
+            .arg(zoom_cad)
+            .arg(zoomLevel * zoomStep);
+    }
+
+    // One count line per pick, each for at most the scene's five records;
+    // a viewport without area may have nothing to pick from.
+    const QByteArray written = output.takeWritten();
+    const QList<QByteArray> lines =
+        written.isEmpty() ? QList<QByteArray>() : written.chopped(1).split('\n');
+    const bool exact = !lastSize.isEmpty();
+    if ((exact && lines.size() != picksMade) || lines.size() > picksMade ||
+        (!written.isEmpty() && !written.endsWith('\n'))) {
+        return QStringLiteral("%1 picks wrote \"%2\"")
+            .arg(picksMade)
+            .arg(QString::fromLatin1(written));
+    }
+    int hits = 0;
+    const QRegularExpression countLine(QStringLiteral("^([0-5]) hits$"));
+    for (const QByteArray &line : lines) {
+        const QRegularExpressionMatch count = countLine.match(QString::fromLatin1(line));
+        if (!count.hasMatch()) {
+            return QStringLiteral("count line \"%1\"").arg(QString::fromLatin1(line));
+        }
+        hits += count.captured(1).toInt();
+    }
+
+    // The records, the zoom's log line, and nothing else.
+    const QStringList zoomLogs = zoomSteps == 0
+                                     ? QStringList()
+                                     : QStringList{QStringLiteral("zoom_cad :  ") +
+                                                   QString::number(zoomLevel * zoomStep, 'g', 6)};
+    QStringList debug = messages.debugMessages();
+    const QStringList all = messages.allMessages();
+    messages.clear();
+    if (all.size() != debug.size()) {
+        return QStringLiteral("messages above debug level: ") + all.join(QLatin1Char('\n'));
+    }
+    const QStringList logged = debug.filter(QRegularExpression(QStringLiteral("^zoom_cad")));
+    if (logged != zoomLogs) {
+        return QStringLiteral("logged \"%1\", expected \"%2\"")
+            .arg(logged.join(QLatin1Char('|')), zoomLogs.join(QLatin1Char('|')));
+    }
+    const QRegularExpression recordLine(QStringLiteral("^ (Level|Min  |Max  |ID   ) :  \\S+$"));
+    int levels = 0;
+    for (const QString &message : debug) {
+        if (message.startsWith(QLatin1String("zoom_cad"))) {
+            continue;
+        }
+        if (!recordLine.match(message).hasMatch()) {
+            return QStringLiteral("message \"%1\"").arg(message);
+        }
+        levels += message.startsWith(QLatin1String(" Level : ")) ? 1 : 0;
+    }
+    if (levels != hits) {
+        return QStringLiteral("%1 records for %2 hits after %3")
+            .arg(levels)
+            .arg(hits)
+            .arg(describe(input));
+    }
+    return QString();
+}
+
+QString RandomInputDriver::settle()
+{
+    fixture.view()->update();
+    QCoreApplication::processEvents();
+    const QString problem = checkAfter(RandomInput(), 0, 0);
+    if (!problem.isEmpty()) {
+        return problem;
+    }
+    const QStringList errors = fixture.glErrors();
+    return errors.isEmpty() ? QString()
+                            : QStringLiteral("GL errors ") + errors.join(QLatin1Char(' '));
+}
