@@ -5,8 +5,10 @@
 #include "testmain.h"
 #include "variables.h"
 #include "viewportfixture.h"
+#include "viewstate.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QtTest>
@@ -364,16 +366,15 @@ void tst_Presets::presetsLeaveZoomAndPanAlone()
     zoom_cad_right = 974.75;
     zoom_cad_top = 101.5;
     zoom_cad_bottom = 377.125;
-    const QList<double> before = {
-        zoom_cad,        zoom_cad_left,      zoom_cad_right,      zoom_cad_top,
-        zoom_cad_bottom, screen_pixel_widht, screen_pixel_height, screen_pixel_ratio};
+    const ViewState before = viewStateVariables();
 
+    // Only the angles may move.
     for (const QString &step : QStringList{"3d", "top", "top", "3d", "3d"}) {
         action(step)->trigger();
-        const QList<double> after = {
-            zoom_cad,        zoom_cad_left,      zoom_cad_right,      zoom_cad_top,
-            zoom_cad_bottom, screen_pixel_widht, screen_pixel_height, screen_pixel_ratio};
-        QCOMPARE(after, before);
+        const QStringList changed =
+            viewStateChanges(before, viewStateVariables())
+                .filter(QRegularExpression(QStringLiteral("^(?!gl_rotate_)")));
+        QCOMPARE(changed, QStringList());
     }
 }
 

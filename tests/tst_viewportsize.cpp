@@ -22,16 +22,6 @@
 
 namespace {
 
-// Everything but debug output: warnings from Qt or the GL layer.
-QStringList nonDebugMessages(const MessageCapture &capture)
-{
-    QStringList messages = capture.allMessages();
-    for (const QString &debug : capture.debugMessages()) {
-        messages.removeOne(debug);
-    }
-    return messages;
-}
-
 // Lets the viewport's repaint timer ask for frames a few times: with no area
 // there is no frame to wait for, but each request must do no harm.
 bool letRepaintTimerTick(opengl *view)
@@ -167,7 +157,7 @@ void tst_ViewportSize::viewportWithoutAreaSurvivesInput()
     const QImage frame = view->grabFramebuffer();
     QCOMPARE(frame.size(), restored * view->devicePixelRatioF());
     QCOMPARE(fixture.glErrors(), QStringList());
-    QCOMPARE(nonDebugMessages(*messages), QStringList());
+    QCOMPARE(messages->nonDebugMessages(), QStringList());
 }
 
 // Shrinking the whole window as far as it goes.
@@ -198,7 +188,7 @@ void tst_ViewportSize::windowAtItsMinimumKeepsStateFinite()
     QVERIFY(fixture.waitForFrame());
     QCOMPARE(differencesFromResetView(view->size()), QStringList());
     QCOMPARE(fixture.glErrors(), QStringList());
-    QCOMPARE(nonDebugMessages(*messages), QStringList());
+    QCOMPARE(messages->nonDebugMessages(), QStringList());
 }
 
 void tst_ViewportSize::resizeWithoutAreaKeepsExtents_data()
@@ -323,7 +313,7 @@ void tst_ViewportSize::extremeSizesRenderAndPick()
     QVERIFY(fixture.waitForFrame());
     QCOMPARE(nonFiniteViewState(), QStringList());
     QCOMPARE(fixture.glErrors(), QStringList());
-    QCOMPARE(nonDebugMessages(*messages), QStringList());
+    QCOMPARE(messages->nonDebugMessages(), QStringList());
 }
 
 QUELMAR_TEST_MAIN(tst_ViewportSize)

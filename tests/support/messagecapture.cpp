@@ -38,6 +38,17 @@ QStringList MessageCapture::messagesOfType(QtMsgType type) const
     return messages;
 }
 
+QStringList MessageCapture::nonDebugMessages() const
+{
+    QStringList messages;
+    for (const auto &entry : capturedMessages) {
+        if (entry.first != QtDebugMsg) {
+            messages << entry.second;
+        }
+    }
+    return messages;
+}
+
 QStringList MessageCapture::allMessages() const
 {
     QStringList messages;

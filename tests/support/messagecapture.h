@@ -19,6 +19,8 @@ public:
     QStringList allMessages() const;
     // The messages of one level only.
     QStringList messagesOfType(QtMsgType type) const;
+    // Everything above debug level: warnings from the program, Qt or GL.
+    QStringList nonDebugMessages() const;
     void clear();
 
 private:

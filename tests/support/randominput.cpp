@@ -371,11 +371,11 @@ QString RandomInputDriver::checkAfter(const RandomInput &input, int picksMade, i
                                      ? QStringList()
                                      : QStringList{QStringLiteral("zoom_cad :  ") +
                                                    QString::number(zoomLevel * zoomStep, 'g', 6)};
-    QStringList debug = messages.debugMessages();
-    const QStringList all = messages.allMessages();
+    const QStringList debug = messages.debugMessages();
+    const QStringList warnings = messages.nonDebugMessages();
     messages.clear();
-    if (all.size() != debug.size()) {
-        return QStringLiteral("messages above debug level: ") + all.join(QLatin1Char('\n'));
+    if (!warnings.isEmpty()) {
+        return QStringLiteral("messages above debug level: ") + warnings.join(QLatin1Char('\n'));
     }
     const QStringList logged = debug.filter(QRegularExpression(QStringLiteral("^zoom_cad")));
     if (logged != zoomLogs) {
