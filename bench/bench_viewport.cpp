@@ -67,6 +67,30 @@ void discardMessages(QtMsgType, const QMessageLogContext &, const QString &)
 {
 }
 
+// A frame as the user pays for it, in ns: from the request to the swap, the
+// scene rendered, composed into the window and handed to the window system.
+// Median of frames requested one at a time.
+double presentedFrameNs(QOpenGLWidget *widget)
+{
+    int swapped = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(widget, &QOpenGLWidget::frameSwapped, [&swapped] { ++swapped; });
+    std::vector<double> samples;
+    QElapsedTimer patience;
+    patience.start();
+    for (int frame = 0; frame < 4 * runs && patience.elapsed() < 30000; ++frame) {
+        const int before = swapped;
+        const double start = nowNs();
+        widget->update();
+        while (swapped == before && patience.elapsed() < 30000) {
+            QCoreApplication::processEvents();
+        }
+        samples.push_back(nowNs() - start);
+    }
+    QObject::disconnect(counting);
+    return median(samples);
+}
+
 double framesPerSecond(QOpenGLWidget *widget, int milliseconds)
 {
     QSignalSpy frames(widget, &QOpenGLWidget::frameSwapped);
@@ -152,13 +176,9 @@ int main(int argc, char *argv[])
     std::printf("pick:                %10.1f us\n", pick / 1000);
     std::printf("pick / scene frame:  %10.3f   (target <= 1)\n", pick / sceneFrame);
 
-    // A frame as the user pays for it: the scene rendered, composed into the
-    // window and swapped to the screen, all within one synchronous repaint.
-    QSignalSpy swaps(view, &QOpenGLWidget::frameSwapped);
-    const double wholeFrame = timePerCall(10, [&] { view->repaint(); });
-    std::printf("whole frame:         %10.1f us   (render, compose, swap; %d swaps for %d "
-                "repaints)\n",
-                wholeFrame / 1000, swaps.count(), 10 * runs);
+    const double wholeFrame = presentedFrameNs(view);
+    std::printf("whole frame:         %10.1f us   (update to swap: render, compose, present)\n",
+                wholeFrame / 1000);
     std::printf("pick / whole frame:  %10.4f\n", pick / wholeFrame);
 
     // Navigation handlers, against the same events sent to a widget that

@@ -326,6 +326,12 @@ bool measure(Display *display, int damageEvent, const std::string &program,
     kill(child.pid, SIGTERM);
     waitpid(child.pid, nullptr, 0);
     close(child.output);
+    // The server destroys the window when it reads the closed connection,
+    // some time later; a next start must not take it for its own.
+    const Clock::time_point end = Clock::now();
+    while (findWindow(display, DefaultRootWindow(display), title) && msSince(end) < 5000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return ok;
 }
 
@@ -395,12 +401,17 @@ void printPeakMemory(const std::vector<Sample> &real, const std::vector<Sample> 
         const auto spread = [](const std::vector<std::vector<double>> &modes, std::size_t m) {
             return m < modes.size() ? modes[m].back() - modes[m].front() : 0.0;
         };
+        if (!both) {
+            std::printf("peak RSS, start mode %zu (kB)         only %s: %.0f kB in %zu starts\n",
+                        mode + 1, mode < realModes.size() ? "program" : "baseline",
+                        mode < realModes.size() ? a : b,
+                        mode < realModes.size() ? realModes[mode].size() : baseModes[mode].size());
+            continue;
+        }
         std::printf("peak RSS, start mode %zu (kB)         %10.0f %10.0f %7.3f  "
                     "[starts %zu and %zu, spread %.0f and %.0f kB]\n",
-                    mode + 1, a, b, both ? a / b : 0.0,
-                    mode < realModes.size() ? realModes[mode].size() : 0,
-                    mode < baseModes.size() ? baseModes[mode].size() : 0, spread(realModes, mode),
-                    spread(baseModes, mode));
+                    mode + 1, a, b, a / b, realModes[mode].size(), baseModes[mode].size(),
+                    spread(realModes, mode), spread(baseModes, mode));
     }
 }
 
