@@ -8,7 +8,7 @@ set -euo pipefail
 purpose="${1:-run}"
 
 packages=(build-essential cmake qtbase5-dev qtbase5-dev-tools libqt5svg5 libglu1-mesa-dev
-          libgl1-mesa-dri)
+          libgl1-mesa-dri qtwayland5)
 if [ "$purpose" = lint ]; then
     packages=(git clang-format shellcheck)
 fi
@@ -17,6 +17,9 @@ if [ "$purpose" = test ]; then
     packages+=(libqt5svg5-dev xvfb xauth xdotool libx11-dev libxtst-dev libxdamage-dev
                librapidcheck-dev desktop-file-utils appstream dpkg-dev file x11-apps netpbm
                libxml2-utils lintian devscripts man-db)
+    # Headless Wayland compositors, the virtual pointer client's build, and
+    # the Vulkan driver that Mesa's zink runs on.
+    packages+=(weston sway grim libwayland-dev libwayland-bin pkgconf mesa-vulkan-drivers)
 fi
 
 missing=()

@@ -7,9 +7,16 @@ scripts/install-deps.sh run
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 cmake --build build --target quelmar-cad-cam -j"$(nproc)"
 
-# Qt 5 reaches the desktop through X11 (XWayland on a Wayland desktop).
-if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "quelmar-cad-cam: no display (DISPLAY is not set); start it from a desktop session." >&2
+# Qt chooses the platform: X11 where DISPLAY is set, Wayland in a Wayland
+# session (XDG_SESSION_TYPE=wayland); QT_QPA_PLATFORM overrides its choice.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "quelmar-cad-cam: no display (neither DISPLAY nor WAYLAND_DISPLAY is set);" \
+        "start it from a desktop session." >&2
     exit 1
+fi
+# A Wayland display and nothing else: Qt 5 would try X11 alone and give up.
+if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] &&
+    [ "${XDG_SESSION_TYPE:-}" != wayland ]; then
+    export QT_QPA_PLATFORM=wayland
 fi
 exec build/quelmar-cad-cam "$@"

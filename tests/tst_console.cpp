@@ -1,5 +1,6 @@
 // The shipped program on a piped standard output: each pick's count line
 // must arrive while the program runs, not when it exits.
+#include "x11session.h"
 #include "xdotool.h"
 
 #include <QProcess>
@@ -21,6 +22,10 @@ private:
 
 void tst_Console::initTestCase()
 {
+    const QString unusable = x11ToolsUnusableReason();
+    if (!unusable.isEmpty()) {
+        QSKIP(qPrintable(unusable));
+    }
     QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is needed");
 }
 

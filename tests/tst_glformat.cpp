@@ -25,6 +25,7 @@ private slots:
     void unsuitableContextReason_data();
     void unsuitableContextReason();
     void startsOnASuitableContextWithoutWarnings();
+    void runsOnTheDriverAskedFor();
 };
 
 void tst_GlFormat::requestsDesktopCompatibilityWithDepth()
@@ -160,6 +161,23 @@ void tst_GlFormat::startsOnASuitableContextWithoutWarnings()
     QCOMPARE(errors, QStringList());
 
     QVERIFY2(messages.allMessages().isEmpty(), qPrintable(messages.allMessages().join('\n')));
+}
+
+// The suite runs again on each of Mesa's drivers: make sure each run really
+// drew with the one it asked for rather than a fallback.
+void tst_GlFormat::runsOnTheDriverAskedFor()
+{
+    const QByteArray driver = qgetenv("GALLIUM_DRIVER");
+    if (driver.isEmpty()) {
+        QSKIP("GALLIUM_DRIVER is not set: the platform's default driver");
+    }
+    ViewportFixture fixture(ViewportFixture::Host::Alone, QSize(200, 100));
+    QVERIFY(fixture.show());
+    opengl *view = fixture.view();
+    view->makeCurrent();
+    const QByteArray renderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
+    view->doneCurrent();
+    QVERIFY2(renderer.startsWith(driver), renderer.constData());
 }
 
 QUELMAR_TEST_MAIN(tst_GlFormat)

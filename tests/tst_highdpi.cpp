@@ -109,12 +109,13 @@ void tst_HighDpi::framebufferShowsEdgeWherePickLooks()
     QCOMPARE(report.problems, QStringList());
 
     // The 2-pixel line at CAD x = 100 covers the device columns either side
-    // of the boundary; inside the square the frame is black.
+    // of the boundary; inside the square, clear of the diagonal through it,
+    // the frame is black: logical (460, 180) is CAD (75, 25).
     const QImage frame = fixture->view()->grabFramebuffer();
     const QPoint edge = devicePixel(onEdge);
     QCOMPARE(frame.pixel(edge.x() - 1, edge.y()), qRgb(255, 255, 255));
     QCOMPARE(frame.pixel(edge.x(), edge.y()), qRgb(255, 255, 255));
-    QCOMPARE(frame.pixel(devicePixel(QPoint(440, 160))), qRgb(0, 0, 0));
+    QCOMPARE(frame.pixel(devicePixel(QPoint(460, 180))), qRgb(0, 0, 0));
 }
 
 QUELMAR_TEST_MAIN(tst_HighDpi)

@@ -21,7 +21,7 @@ class tst_Opaque : public QObject
 
 private slots:
     void initTestCase();
-    void windowSurfaceHasNoAlpha();
+    void surfacesHaveFullColourDepth();
     void grabbedFrameIsOpaque();
     void composedFrameIsOpaque();
     void alphaZeroLinesKeepTheirColour_data();
@@ -52,15 +52,21 @@ QPoint tst_Opaque::devicePixelOf(QPointF cad, const QImage &frame) const
     return QPoint(int(column), int(fromTop));
 }
 
-void tst_Opaque::windowSurfaceHasNoAlpha()
+void tst_Opaque::surfacesHaveFullColourDepth()
 {
+    // Left unsized, EGL may hand out 5/6/5 colour.
     for (const QSurfaceFormat &format :
          {window->windowHandle()->format(), view->context()->format()}) {
-        QCOMPARE(format.alphaBufferSize(), 0);
-        QVERIFY(format.redBufferSize() >= 8);
-        QVERIFY(format.greenBufferSize() >= 8);
-        QVERIFY(format.blueBufferSize() >= 8);
+        QVERIFY2(format.redBufferSize() >= 8 && format.greenBufferSize() >= 8 &&
+                     format.blueBufferSize() >= 8,
+                 qPrintable(QStringLiteral("%1/%2/%3")
+                                .arg(format.redBufferSize())
+                                .arg(format.greenBufferSize())
+                                .arg(format.blueBufferSize())));
     }
+    // Where the platform leaves the choice to us, the window has no alpha
+    // at all; client-side decorations may need one.
+    QCOMPARE(window->windowHandle()->requestedFormat().alphaBufferSize(), 0);
 }
 
 void tst_Opaque::grabbedFrameIsOpaque()

@@ -17,6 +17,17 @@ ON | on | TRUE | true | 1 | YES | yes)
     exit 77
     ;;
 esac
+case "${QT_QPA_PLATFORM:-}" in
+"" | xcb*) ;;
+*)
+    echo "skipped: needs X11 tools, and Qt runs on $QT_QPA_PLATFORM here"
+    exit 77
+    ;;
+esac
+if [ -z "${DISPLAY:-}" ] && [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    echo "skipped: needs X11 tools, and this is a Wayland session without X11"
+    exit 77
+fi
 if [ -z "${DISPLAY:-}" ]; then
     echo "FAIL: needs an X display (scripts/test.sh runs the suite under xvfb-run)"
     exit 1
@@ -75,6 +86,12 @@ depends="$(field Depends)"
 # the Qt libraries come from the executable's own links.
 for package in libqt5svg5 libqt5core5a libqt5gui5 libqt5widgets5; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+
+recommends="$(field Recommends)"
+for package in libgl1-mesa-dri qtwayland5; do
+    grep -qE "(^|, )$package( |,|$)" <<<"$recommends" ||
+        fail "Recommends lacks $package: $recommends"
 done
 
 # Reproducible: every file is dated with the build's one source date (the

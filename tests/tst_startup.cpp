@@ -1,6 +1,8 @@
 // The program as the user runs it: started, shown, closed from the window
 // system, and quiet on standard output the whole time; and the surfaces it
 // asks the window system for.
+#include "x11session.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSurfaceFormat>
@@ -58,10 +60,19 @@ class tst_Startup : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void closingTheWindowEndsTheProgramCleanly_data();
     void closingTheWindowEndsTheProgramCleanly();
     void asksForOpaqueSurfacesAndACompatibilityContext();
 };
+
+void tst_Startup::initTestCase()
+{
+    const QString unusable = x11ToolsUnusableReason();
+    if (!unusable.isEmpty()) {
+        QSKIP(qPrintable(unusable));
+    }
+}
 
 void tst_Startup::closingTheWindowEndsTheProgramCleanly_data()
 {

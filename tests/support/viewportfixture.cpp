@@ -67,10 +67,19 @@ bool ViewportFixture::show()
         return false;
     }
     // Keep the real pointer off the window: a stray move would change the
-    // cursor position a test has set up.
-    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
-
-    top->move(0, 0);
+    // cursor position a test has set up. Wayland lets no client move the
+    // pointer, nor place its window; there the pointer enters only where the
+    // compositor's user puts it.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+        top->move(0, 0);
+    }
+    // A bare viewport or container has no use for decorations, and
+    // client-side ones would take their share of its size, rounded
+    // differently at scaled ratios.
+    if (host != Host::InMainWindow) {
+        top->setWindowFlag(Qt::FramelessWindowHint);
+    }
     if (!showUntilFirstFrame(top.get(), viewWidget)) {
         return false;
     }

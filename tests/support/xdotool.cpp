@@ -1,13 +1,16 @@
 #include "xdotool.h"
 
+#include "x11session.h"
+
 #include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 
 QString xdotoolUnavailableReason()
 {
-    if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("wayland"))) {
-        return QStringLiteral("xdotool drives X windows, and this runs under Wayland");
+    const QString noX11 = x11ToolsUnusableReason();
+    if (!noX11.isEmpty()) {
+        return noX11;
     }
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         return QStringLiteral("xdotool is not installed");

@@ -1,0 +1,237 @@
+#include "swaysession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <functional>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t unprivilegedId = 65534;
+
+bool runningAsRoot()
+{
+    return geteuid() == 0;
+}
+
+// A file or folder the session's user must own.
+bool handOver(const QString &path)
+{
+    return !runningAsRoot() ||
+           chown(QFile::encodeName(path).constData(), unprivilegedId, unprivilegedId) == 0;
+}
+
+// Depth-first through the tree, floating windows included.
+QJsonObject findNode(const QJsonObject &node, const std::function<bool(const QJsonObject &)> &match)
+{
+    if (match(node)) {
+        return node;
+    }
+    for (const char *children : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue &child : node.value(QLatin1String(children)).toArray()) {
+            const QJsonObject found = findNode(child.toObject(), match);
+            if (!found.isEmpty()) {
+                return found;
+            }
+        }
+    }
+    return QJsonObject();
+}
+
+QRect rectOf(const QJsonObject &rect)
+{
+    return QRect(rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
+                 rect.value("height").toInt());
+}
+
+} // namespace
+
+SwaySession::SwaySession() = default;
+
+SwaySession::~SwaySession()
+{
+    if (sway.state() != QProcess::NotRunning) {
+        sway.terminate();
+        if (!sway.waitForFinished(10000)) {
+            sway.kill();
+            sway.waitForFinished();
+        }
+    }
+}
+
+QString SwaySession::missingTools()
+{
+    QStringList missing;
+    for (const char *tool : {"sway", "swaymsg", "grim"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+            missing << QLatin1String(tool);
+        }
+    }
+    if (runningAsRoot() && QStandardPaths::findExecutable("setpriv").isEmpty()) {
+        missing << QStringLiteral("setpriv");
+    }
+    return missing.isEmpty() ? QString()
+                             : QStringLiteral("not installed: ") + missing.join(QLatin1Char(' '));
+}
+
+QString SwaySession::error() const
+{
+    return failure;
+}
+
+QStringList SwaySession::asSessionUser(const QString &program, const QStringList &arguments) const
+{
+    if (!runningAsRoot()) {
+        return QStringList{program} + arguments;
+    }
+    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(unprivilegedId),
+                       QStringLiteral("--regid=%1").arg(unprivilegedId),
+                       QStringLiteral("--clear-groups"), program} +
+           arguments;
+}
+
+QProcessEnvironment SwaySession::clientEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Only this session counts, and the toolkit chooses its platform itself.
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "QT_QPA_PLATFORM",
+                             "QT_SCALE_FACTOR", "QT_WAYLAND_DISABLE_WINDOWDECORATION"}) {
+        environment.remove(QLatin1String(name));
+    }
+    environment.insert("HOME", runtimeDir.path());
+    environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    environment.insert("XDG_SESSION_TYPE", "wayland");
+    if (!waylandDisplay.isEmpty()) {
+        environment.insert("WAYLAND_DISPLAY", waylandDisplay);
+    }
+    if (!swaySocket.isEmpty()) {
+        environment.insert("SWAYSOCK", swaySocket);
+    }
+    return environment;
+}
+
+bool SwaySession::start(const QSize &logicalSize, int scale, const QString &floatingTitle)
+{
+    if (!runtimeDir.isValid() || !handOver(runtimeDir.path()) ||
+        !QFile::setPermissions(runtimeDir.path(),
+                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        failure = QStringLiteral("cannot prepare a runtime folder");
+        return false;
+    }
+    const QString configPath = runtimeDir.filePath("config");
+    QFile config(configPath);
+    if (!config.open(QIODevice::WriteOnly)) {
+        failure = QStringLiteral("cannot write the sway configuration");
+        return false;
+    }
+    config.write(QStringLiteral("output HEADLESS-1 resolution %1x%2 scale %3\n"
+                                "xwayland disable\n"
+                                "default_border none\n"
+                                "default_floating_border none\n"
+                                "focus_follows_mouse no\n"
+                                "for_window [title=\"^%4$\"] floating enable\n")
+                     .arg(logicalSize.width() * scale)
+                     .arg(logicalSize.height() * scale)
+                     .arg(scale)
+                     .arg(floatingTitle)
+                     .toUtf8());
+    config.close();
+    handOver(configPath);
+
+    QProcessEnvironment environment = clientEnvironment();
+    // Software rendering and no input devices: a headless output, our input only.
+    environment.insert("WLR_BACKENDS", "headless");
+    environment.insert("WLR_RENDERER", "pixman");
+    environment.insert("WLR_LIBINPUT_NO_DEVICES", "1");
+    sway.setProcessEnvironment(environment);
+    sway.setProcessChannelMode(QProcess::MergedChannels);
+    const QStringList command =
+        asSessionUser(QStringLiteral("sway"), {QStringLiteral("-c"), configPath});
+    sway.start(command.first(), command.mid(1));
+    if (!sway.waitForStarted()) {
+        failure = sway.errorString();
+        return false;
+    }
+
+    // Up once both its display socket and its command socket are there.
+    const QDir runtime(runtimeDir.path());
+    const bool up = QTest::qWaitFor(
+        [&] {
+            if (sway.state() != QProcess::Running) {
+                return true;
+            }
+            const QStringList displays =
+                runtime.entryList({QStringLiteral("wayland-*")}, QDir::System)
+                    .filter(QRegularExpression(QStringLiteral("^wayland-\\d+$")));
+            const QStringList sockets =
+                runtime.entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System);
+            if (displays.isEmpty() || sockets.isEmpty()) {
+                return false;
+            }
+            waylandDisplay = displays.first();
+            swaySocket = runtime.filePath(sockets.first());
+            return true;
+        },
+        20000);
+    if (!up || sway.state() != QProcess::Running) {
+        failure = QStringLiteral("sway did not come up: ") + QString::fromLocal8Bit(sway.readAll());
+        return false;
+    }
+    return true;
+}
+
+void SwaySession::startClient(QProcess &process, const QString &program,
+                              const QStringList &arguments) const
+{
+    QProcessEnvironment environment = clientEnvironment();
+    process.setProcessEnvironment(environment);
+    const QStringList command = asSessionUser(program, arguments);
+    process.start(command.first(), command.mid(1));
+}
+
+QByteArray SwaySession::run(const QString &program, const QStringList &arguments) const
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    startClient(process, program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        return QByteArray();
+    }
+    const QByteArray output = process.readAllStandardOutput();
+    return output.isNull() ? QByteArray("") : output;
+}
+
+QRect SwaySession::windowOf(qint64 pid) const
+{
+    const QByteArray tree = run(QStringLiteral("swaymsg"), {"-r", "-t", "get_tree"});
+    const QJsonObject window =
+        findNode(QJsonDocument::fromJson(tree).object(), [pid](const QJsonObject &node) {
+            return qint64(node.value("pid").toDouble()) == pid && node.value("visible").toBool();
+        });
+    if (window.isEmpty()) {
+        return QRect();
+    }
+    return rectOf(window.value("window_rect").toObject())
+        .translated(rectOf(window.value("rect").toObject()).topLeft());
+}
+
+QImage SwaySession::screenshot() const
+{
+    // Written by the session's user, into its own folder.
+    const QString path = runtimeDir.filePath("screenshot.ppm");
+    QFile::remove(path);
+    if (run(QStringLiteral("grim"), {"-t", "ppm", path}).isNull()) {
+        return QImage();
+    }
+    return QImage(path, "PPM");
+}

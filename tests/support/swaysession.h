@@ -1,0 +1,61 @@
+// A headless sway session of its own, for tests that run the program as a
+// Wayland user has it: the compositor's input, screenshots and window
+// management. Sway refuses to run as root, so when the test runs as root the
+// session and every client in it run as the unprivileged user "nobody".
+#ifndef SWAYSESSION_H
+#define SWAYSESSION_H
+
+#include <QImage>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class SwaySession
+{
+public:
+    SwaySession();
+    ~SwaySession();
+    SwaySession(const SwaySession &) = delete;
+    SwaySession &operator=(const SwaySession &) = delete;
+
+    // Empty when sway, swaymsg and grim are all installed; otherwise why not.
+    static QString missingTools();
+
+    // Starts sway with one output of logicalSize at the given scale, whose
+    // windows titled floatingTitle float at their own size. False with the
+    // reason in error() if it did not come up.
+    bool start(const QSize &logicalSize, int scale, const QString &floatingTitle);
+    QString error() const;
+
+    // Starts program in the session as its user, with Qt left to choose the
+    // platform as in a user's Wayland session.
+    void startClient(QProcess &process, const QString &program,
+                     const QStringList &arguments = {}) const;
+
+    // Runs a command in the session and returns its standard output, or a
+    // null array if it failed.
+    QByteArray run(const QString &program, const QStringList &arguments) const;
+
+    // The content area, in layout coordinates, of the window of that
+    // process, or an empty rectangle while there is none.
+    QRect windowOf(qint64 pid) const;
+
+    // The whole output as the compositor shows it, in device pixels.
+    QImage screenshot() const;
+
+private:
+    QStringList asSessionUser(const QString &program, const QStringList &arguments) const;
+    QProcessEnvironment clientEnvironment() const;
+
+    QTemporaryDir runtimeDir;
+    QProcess sway;
+    QString waylandDisplay;
+    QString swaySocket;
+    QString failure;
+};
+
+#endif // SWAYSESSION_H
