@@ -37,7 +37,7 @@ ViewportFixture::ViewportFixture(Host host, const QSize &size, const QSize &cont
     }
     }
     if (viewWidget != nullptr) {
-        QObject::connect(viewWidget, &QOpenGLWidget::frameSwapped, [this] {
+        QObject::connect(viewWidget, &QOpenGLWidget::frameSwapped, viewWidget, [this] {
             ++frames;
             lastFrameSize = viewWidget->size();
         });
