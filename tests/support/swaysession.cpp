@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -43,6 +44,20 @@ QJsonObject findNode(const QJsonObject &node, const std::function<bool(const QJs
         }
     }
     return QJsonObject();
+}
+
+// The session's user may have no way into the build tree (a checkout in
+// root's home, say), so as root the session runs copies from its own folder.
+QString reachable(const QString &path, const QString &folder)
+{
+    if (!runningAsRoot() || !QFileInfo(path).isAbsolute()) {
+        return path;
+    }
+    const QString copy = QDir(folder).filePath(QFileInfo(path).fileName());
+    if (!QFile::exists(copy) && (!QFile::copy(path, copy) || !handOver(copy))) {
+        return path;
+    }
+    return copy;
 }
 
 QRect rectOf(const QJsonObject &rect)
@@ -113,6 +128,15 @@ QProcessEnvironment SwaySession::clientEnvironment() const
     }
     if (!swaySocket.isEmpty()) {
         environment.insert("SWAYSOCK", swaySocket);
+    }
+    // A sanitized build's leak suppressions, where the session's user can read them.
+    const QRegularExpression suppressions(QStringLiteral("suppressions=([^:]+)"));
+    QString leakOptions = environment.value("LSAN_OPTIONS");
+    const QRegularExpressionMatch match = suppressions.match(leakOptions);
+    if (match.hasMatch()) {
+        leakOptions.replace(match.capturedStart(1), match.capturedLength(1),
+                            reachable(match.captured(1), runtimeDir.path()));
+        environment.insert("LSAN_OPTIONS", leakOptions);
     }
     return environment;
 }
@@ -192,7 +216,7 @@ void SwaySession::startClient(QProcess &process, const QString &program,
 {
     QProcessEnvironment environment = clientEnvironment();
     process.setProcessEnvironment(environment);
-    const QStringList command = asSessionUser(program, arguments);
+    const QStringList command = asSessionUser(reachable(program, runtimeDir.path()), arguments);
     process.start(command.first(), command.mid(1));
 }
 
