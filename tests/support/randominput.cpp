@@ -331,6 +331,13 @@ QString RandomInputDriver::checkAfter(const RandomInput &input, int picksMade, i
         lastSize = size;
         if (!size.isEmpty()) {
             zoomLevel = resetZoomLevel;
+            const QStringList notReset = differencesFromResetView(size);
+            if (!notReset.isEmpty()) {
+                return QStringLiteral("after a resize to %1 x %2: %3")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(notReset.join(QStringLiteral(", ")));
+            }
         }
     }
 
