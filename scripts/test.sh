@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite headless:
 # in a normal build on X11 with Mesa's llvmpipe, its in-process tests again
-# on softpipe, on zink and on Wayland, then all of it with AddressSanitizer
-# and UBSan.
+# on softpipe and on zink, all of it once more on Wayland, then all of it
+# with AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -64,7 +64,9 @@ run_on_wayland() {
         tries=$((tries + 1))
         sleep 0.1
     done
-    env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "${in_process_tests[@]}" "$1"
+    # The whole suite: what needs X11 tools reports itself skipped.
+    env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
+        ctest --output-on-failure --timeout 600 --test-dir "$1"
     kill "$compositor_pid"
     wait "$compositor_pid" || true
     compositor_pid=
