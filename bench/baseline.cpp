@@ -4,7 +4,6 @@
 #include "glformat.h"
 
 #include <QApplication>
-#include <QSurfaceFormat>
 
 int main(int argc, char *argv[])
 {

@@ -3,8 +3,8 @@
 #include "glerrors.h"
 #include "mainwindow.h"
 #include "opengl.h"
+#include "sceneprojection.h"
 #include "testmain.h"
-#include "variables.h"
 #include "viewportfixture.h"
 
 #include <QImage>
@@ -29,8 +29,6 @@ private slots:
 
 private:
     // The device pixel of a CAD point of the drawing plane in the top view.
-    QPoint devicePixelOf(QPointF cad, const QImage &frame) const;
-
     ViewportFixture fixture{ViewportFixture::Host::InMainWindow};
     MainWindow *window = nullptr;
     opengl *view = nullptr;
@@ -41,15 +39,6 @@ void tst_Opaque::initTestCase()
     QVERIFY(fixture.show());
     window = fixture.window();
     view = fixture.view();
-}
-
-QPoint tst_Opaque::devicePixelOf(QPointF cad, const QImage &frame) const
-{
-    const double column =
-        (cad.x() + zoom_cad_left) / (zoom_cad_left + zoom_cad_right) * frame.width();
-    const double fromTop =
-        (zoom_cad_top - cad.y()) / (zoom_cad_top + zoom_cad_bottom) * frame.height();
-    return QPoint(int(column), int(fromTop));
 }
 
 void tst_Opaque::surfacesHaveFullColourDepth()
@@ -129,7 +118,7 @@ void tst_Opaque::alphaZeroLinesKeepTheirColour()
     // A 2-pixel line covers the pixels either side of its centre, so one of
     // the three pixels across it lies wholly on the line.
     const QImage frame = view->grabFramebuffer();
-    const QPoint centre = devicePixelOf(cad, frame);
+    const QPoint centre = pixelOf({cad.x(), cad.y(), 0}, frame);
     QList<QRgb> seen;
     for (int step = -1; step <= 1; ++step) {
         seen << frame.pixel(centre + step * across);

@@ -2,6 +2,7 @@
 // in which colours, and the GL state a frame leaves behind.
 #include "glerrors.h"
 #include "opengl.h"
+#include "sceneprojection.h"
 #include "testmain.h"
 #include "variables.h"
 #include "viewportfixture.h"
@@ -29,37 +30,6 @@ constexpr QRgb red = 0xff0000;
 constexpr QRgb blue = 0x0000ff;
 
 using Matrix = std::array<double, 16>;
-
-struct Point3
-{
-    double x;
-    double y;
-    double z;
-};
-
-// The frame's model-view: the Z rotation acts first, then Y, then X.
-Point3 rotated(Point3 p)
-{
-    const double toRadians = M_PI / 180;
-    const double z = gl_rotate_z * toRadians;
-    const double y = gl_rotate_y * toRadians;
-    const double x = gl_rotate_x * toRadians;
-    p = {p.x * std::cos(z) - p.y * std::sin(z), p.x * std::sin(z) + p.y * std::cos(z), p.z};
-    p = {p.x * std::cos(y) + p.z * std::sin(y), p.y, -p.x * std::sin(y) + p.z * std::cos(y)};
-    p = {p.x, p.y * std::cos(x) - p.z * std::sin(x), p.y * std::sin(x) + p.z * std::cos(x)};
-    return p;
-}
-
-// The image pixel that shows a CAD point under the current extents.
-QPoint pixelOf(Point3 cad, const QImage &image)
-{
-    const Point3 eye = rotated(cad);
-    const double column =
-        (eye.x + zoom_cad_left) / (zoom_cad_left + zoom_cad_right) * image.width();
-    const double fromBottom =
-        (eye.y + zoom_cad_bottom) / (zoom_cad_top + zoom_cad_bottom) * image.height();
-    return QPoint(int(std::floor(column)), image.height() - 1 - int(std::floor(fromBottom)));
-}
 
 QRgb colourAt(const QImage &image, QPoint pixel)
 {
