@@ -1,5 +1,7 @@
+#include "displayfailure.h"
 #include "mainwindow.h"
 #include "startup.h"
+#include "viewportcontext.h"
 
 #include <QApplication>
 
@@ -7,8 +9,13 @@ int main(int argc, char *argv[])
 {
     prepareApplication();
 
+    DisplayFailureReport displayFailure(argc, argv);
     QApplication application(argc, argv);
+    displayFailure.release();
+
     MainWindow window;
-    window.show();
+    if (!showWithGLContexts(window)) {
+        return 1;
+    }
     return application.exec();
 }

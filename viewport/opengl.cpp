@@ -1,6 +1,7 @@
 #include "opengl.h"
 
 #include "glformat.h"
+#include "sizecap.h"
 #include "variables.h"
 
 #include <QDebug>
@@ -139,6 +140,9 @@ void opengl::initializeGL()
     glEnable(GL_DEPTH_TEST);
     glClearColor(0, 0, 0, 1);
     glLineWidth(2);
+
+    // From here on the driver's limits are known; until now no frame was made.
+    capSizeToDriverLimits(this);
 }
 
 void opengl::resizeGL(int w, int h)
