@@ -15,7 +15,7 @@ fi
 if [ "$purpose" = test ]; then
     # file: cpack runs it to find the executables for dpkg-shlibdeps.
     packages+=(libqt5svg5-dev xvfb xauth xdotool libx11-dev libxtst-dev libxdamage-dev
-               librapidcheck-dev desktop-file-utils appstream dpkg-dev file x11-apps netpbm
+               librapidcheck-dev desktop-file-utils appstream dpkg-dev file x11-apps x11-utils netpbm
                libxml2-utils lintian devscripts man-db)
     # Headless Wayland compositors, the virtual pointer client's build, and
     # the Vulkan driver that Mesa's zink runs on.
