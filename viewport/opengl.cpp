@@ -1,5 +1,6 @@
 #include "opengl.h"
 
+#include "eventposition.h"
 #include "glformat.h"
 #include "pickposition.h"
 #include "selectionscope.h"
@@ -216,8 +217,9 @@ void opengl::mouseMoveEvent(QMouseEvent *event)
 {
     // Positions only map onto a viewport that has an area.
     if (viewportHasArea()) {
-        const double x = event->x();
-        const double y = event->y();
+        const QPoint position = wholePixel(positionInWidget(event));
+        const double x = position.x();
+        const double y = position.y();
         screen_cad_width = zoom_cad_left + zoom_cad_right;
         screen_cad_height = zoom_cad_top + zoom_cad_bottom;
         mouse_pixel_pos_x = x;

@@ -4,18 +4,11 @@
 #define PICKPOSITION_H
 
 #include <QPoint>
-#include <QPointF>
 
 #include <GL/gl.h>
 
 class QMouseEvent;
 class QWidget;
-
-// The nearest whole number, halves rounded up, negatives included (-2.5 is
-// -2): the rule Qt 5's qRound follows, which Qt 6's no longer does for
-// negative halves.
-int roundHalfUp(double value);
-QPoint roundHalfUp(const QPointF &point);
 
 // The event's position in the GL window coordinates of the viewport it was
 // delivered to: device pixels, x from the left, y upwards from the bottom of
