@@ -1,5 +1,6 @@
 #include "opengl.h"
 
+#include "eventposition.h"
 #include "glformat.h"
 #include "variables.h"
 
@@ -92,16 +93,17 @@ void drawSquare(double left, double bottom)
     glEnd();
 }
 
-// The cursor in the widget's device pixels, y downwards. Qt hands widgets
-// whole logical pixels and keeps the fraction only in windowPos(), and it
-// draws the GL image at the widget's offset in the window rounded to device
-// pixels; at a ratio that is not whole both shift the cursor off its pixel.
+// The cursor in the widget's device pixels, y downwards. Qt 5 hands widgets
+// whole logical pixels and keeps the fraction only in the window position,
+// and Qt draws the GL image at the widget's offset in the window rounded to
+// device pixels; at a ratio that is not whole both shift the cursor off its
+// pixel.
 QPoint devicePixelUnderCursor(const QWidget *widget, const QMouseEvent *event)
 {
     const double ratio = widget->devicePixelRatioF();
     const QPointF offset = widget->mapTo(widget->window(), QPoint(0, 0));
-    const QPointF fraction = event->windowPos() - event->windowPos().toPoint();
-    const QPointF inWindow = offset + event->pos() + fraction;
+    const QPointF fraction = positionInWindow(event) - wholePixel(positionInWindow(event));
+    const QPointF inWindow = offset + wholePixel(positionInWidget(event)) + fraction;
     return (inWindow * ratio).toPoint() - (offset * ratio).toPoint();
 }
 
@@ -234,8 +236,9 @@ void opengl::mouseMoveEvent(QMouseEvent *event)
 {
     // Positions only map onto a viewport that has an area.
     if (viewportHasArea()) {
-        const double x = event->x();
-        const double y = event->y();
+        const QPoint position = wholePixel(positionInWidget(event));
+        const double x = position.x();
+        const double y = position.y();
         screen_cad_width = zoom_cad_left + zoom_cad_right;
         screen_cad_height = zoom_cad_top + zoom_cad_bottom;
         mouse_pixel_pos_x = x;
