@@ -6,6 +6,7 @@
 #include "selectionscope.h"
 #include "variables.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -101,6 +102,12 @@ opengl::opengl(QWidget *parent) : QOpenGLWidget(parent), selectionBuffer(selecti
     // Only the viewport pays for the depth buffer and the compatibility profile.
     setFormat(viewportSurfaceFormat());
     setTextureFormat(viewportTextureFormat());
+    // Screen readers and UI automation would otherwise know it only by its
+    // place in the window.
+    setAccessibleName(QCoreApplication::translate("opengl", "CAD viewport"));
+    setAccessibleDescription(QCoreApplication::translate(
+        "opengl", "The CAD drawing plane: the wheel zooms, the middle button pans, the right "
+                  "button rotates and a left click reports the objects under the pointer"));
     auto *repaintTimer = new QTimer(this);
     connect(repaintTimer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
     repaintTimer->start(repaintIntervalMs);
