@@ -1,6 +1,7 @@
 // The selection pass the viewport runs once its first frame is on screen,
 // so that the first click does not wait for the driver: it must run after
 // that frame, once, and leave nothing a user or a caller could notice.
+#include "framesonfailure.h"
 #include "inputevents.h"
 #include "messagecapture.h"
 #include "opengl.h"
@@ -267,6 +268,9 @@ void tst_SelectionWarmUp::leavesStateAsFound()
                    // Whatever a caller has made current must be current again.
                    callerContext.makeCurrent(&callerSurface);
                });
+    FramesOnFailure frames;
+    frames.keep(glBefore.pixels.mirrored(), QStringLiteral("before"));
+    frames.keep(glAfter.pixels.mirrored(), QStringLiteral("after"));
     QCOMPARE(selectionPasses.size(), std::size_t(1));
     QCOMPARE(currentAfter, &callerContext);
     QCOMPARE(surfaceAfter, &callerSurface);
