@@ -47,11 +47,16 @@ QString SessionBus::error() const
 
 bool SessionBus::start()
 {
+    if (!runtimeDir.isValid()) {
+        failure = QStringLiteral("cannot make a runtime folder");
+        return false;
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // What the bus starts on demand (the accessibility bus) stays off the
     // shared X display, whose root window would tell every other program
     // on it where that bus is.
     environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
     daemon.setProcessEnvironment(environment);
     // As root it says it cannot raise its file limit: kept for a failure message.
     daemon.setProcessChannelMode(QProcess::SeparateChannels);
@@ -80,12 +85,18 @@ QProcessEnvironment SessionBus::environment(QProcessEnvironment base) const
     return base;
 }
 
+void SessionBus::startScript(QProcess &process, const QString &script,
+                             const QStringList &arguments) const
+{
+    process.setProcessEnvironment(environment(daemon.processEnvironment()));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(python(), QStringList{script} + arguments);
+}
+
 bool SessionBus::startService(QProcess &service, const QString &script,
                               const QStringList &arguments)
 {
-    service.setProcessEnvironment(environment(daemon.processEnvironment()));
-    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    service.start(python(), QStringList{script} + arguments);
+    startScript(service, script, arguments);
     if (!service.waitForStarted()) {
         failure = service.errorString();
         return false;

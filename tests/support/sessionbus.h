@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
 
 class SessionBus
 {
@@ -29,7 +30,10 @@ public:
     QProcessEnvironment
     environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
 
-    // Starts a python3 script on the bus and waits for it to print "ready".
+    // Starts a python3 script on the bus, off the X display.
+    void startScript(QProcess &process, const QString &script,
+                     const QStringList &arguments = {}) const;
+    // Starts one and waits for it to print "ready".
     bool startService(QProcess &service, const QString &script, const QStringList &arguments = {});
 
     // The system's python3, which has the D-Bus and AT-SPI modules that
@@ -37,6 +41,9 @@ public:
     static QString python();
 
 private:
+    // Where the services keep their sockets, the accessibility bus's among
+    // them, apart from every other test's.
+    QTemporaryDir runtimeDir;
     QProcess daemon;
     QString address;
     QString failure;
