@@ -1,3 +1,4 @@
+#include "desktopidentity.h"
 #include "displayfailure.h"
 #include "mainwindow.h"
 #include "startup.h"
@@ -12,9 +13,11 @@ int main(int argc, char *argv[])
     DisplayFailureReport displayFailure(argc, argv);
     QApplication application(argc, argv);
     displayFailure.release();
+    applyDesktopIdentity();
 
+    GLContextCheck glContexts;
     MainWindow window;
-    if (!showWithGLContexts(window)) {
+    if (!glContexts.show(window)) {
         return 1;
     }
     return application.exec();

@@ -1,7 +1,5 @@
 #include "viewportcontext.h"
 
-#include "heldmessages.h"
-
 #include <QOpenGLWidget>
 #include <QStringList>
 #include <QWindow>
@@ -13,23 +11,21 @@ namespace {
 
 // A GL widget makes its context when it is shown with an area in a window
 // that exists, so by then the one it has is all it will get. The check costs
-// nothing beside the context it reads.
+// nothing beside the widget's own state.
 bool triedWithoutContext(const QOpenGLWidget *widget)
 {
     return widget->isVisible() && !widget->size().isEmpty() &&
-           widget->window()->windowHandle() != nullptr && widget->context() == nullptr;
+           widget->window()->windowHandle() != nullptr && !widget->isValid();
 }
 
 } // namespace
 
-bool showWithGLContexts(QWidget &window)
+bool GLContextCheck::show(QWidget &window)
 {
-    HeldMessages held;
     window.show();
 
     const auto widgets = window.findChildren<QOpenGLWidget *>();
-    const bool failed = std::any_of(widgets.cbegin(), widgets.cend(), triedWithoutContext);
-    if (!failed) {
+    if (std::none_of(widgets.cbegin(), widgets.cend(), triedWithoutContext)) {
         held.release();
         return true;
     }

@@ -1,25 +1,43 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs and are not there yet.
-#   install-deps.sh run    to build and start the program
-#   install-deps.sh test   to build, test, benchmark and package it
-#   install-deps.sh lint   to check the formatting and the shell scripts
+#   install-deps.sh run [5|6]   to build and start the program on Qt 5 (the
+#                               default) or Qt 6
+#   install-deps.sh test        to build, test, benchmark and package it, on
+#                               both, as scripts/test.sh does
+#   install-deps.sh lint        to check the formatting and the shell scripts
 set -euo pipefail
 
 purpose="${1:-run}"
+qt="${2:-5}"
 
-packages=(build-essential cmake qtbase5-dev qtbase5-dev-tools libqt5svg5 libglu1-mesa-dev
-          libgl1-mesa-dri qtwayland5)
+qt5=(qtbase5-dev qtbase5-dev-tools libqt5svg5 qtwayland5)
+# Qt 6 keeps the GL widget in a library of its own.
+qt6=(qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6 qt6-wayland)
+case "$purpose:$qt" in
+    run:5) toolkit=("${qt5[@]}") ;;
+    run:6) toolkit=("${qt6[@]}") ;;
+    run:*)
+        echo "install-deps.sh: Qt $qt? Give 5 or 6." >&2
+        exit 2
+        ;;
+    *) toolkit=("${qt5[@]}" "${qt6[@]}") ;;
+esac
+packages=(build-essential cmake "${toolkit[@]}" libglu1-mesa-dev libgl1-mesa-dri)
 if [ "$purpose" = lint ]; then
     packages=(git clang-format shellcheck)
 fi
 if [ "$purpose" = test ]; then
     # file: cpack runs it to find the executables for dpkg-shlibdeps.
-    packages+=(libqt5svg5-dev xvfb xauth xdotool libx11-dev libxtst-dev libxdamage-dev
+    packages+=(libqt5svg5-dev qt6-svg-dev xvfb xauth xdotool libx11-dev libxtst-dev libxdamage-dev
                librapidcheck-dev desktop-file-utils appstream dpkg-dev file x11-apps netpbm
                libxml2-utils lintian devscripts man-db)
     # Headless Wayland compositors, the virtual pointer client's build, and
     # the Vulkan driver that Mesa's zink runs on.
     packages+=(weston sway grim libwayland-dev libwayland-bin pkgconf mesa-vulkan-drivers)
+    # A session bus of the tests' own, with a global menu's registrar and
+    # the accessibility bus on it, reached from the system's python3; xprop
+    # reads window properties, xdpyinfo a display's screen.
+    packages+=(dbus python3 python3-dbus python3-gi at-spi2-core python3-pyatspi x11-utils)
 fi
 
 missing=()

@@ -1,11 +1,13 @@
 // The selection pass the viewport runs once its first frame is on screen,
 // so that the first click does not wait for the driver: it must run after
 // that frame, once, and leave nothing a user or a caller could notice.
+#include "framesonfailure.h"
 #include "inputevents.h"
 #include "messagecapture.h"
 #include "opengl.h"
 #include "stdoutcapture.h"
 #include "testmain.h"
+#include "variables.h"
 #include "viewportfixture.h"
 #include "viewstate.h"
 
@@ -52,6 +54,7 @@ struct GlState
     GLint modelViewDepth = 0;
     std::array<GLfloat, 16> projection{};
     std::array<GLfloat, 16> modelView{};
+    std::array<GLfloat, 4> colour{};
     GLvoid *selectionBuffer = nullptr;
     GLint selectionBufferSize = 0;
     std::array<GLint, 4> glViewport{};
@@ -63,7 +66,7 @@ struct GlState
         return renderMode == other.renderMode && matrixMode == other.matrixMode &&
                projectionDepth == other.projectionDepth && modelViewDepth == other.modelViewDepth &&
                projection == other.projection && modelView == other.modelView &&
-               selectionBuffer == other.selectionBuffer &&
+               colour == other.colour && selectionBuffer == other.selectionBuffer &&
                selectionBufferSize == other.selectionBufferSize && glViewport == other.glViewport &&
                error == other.error && pixels == other.pixels;
     }
@@ -84,6 +87,7 @@ GlState readGlState(opengl *view)
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &state.modelViewDepth);
     glGetFloatv(GL_PROJECTION_MATRIX, state.projection.data());
     glGetFloatv(GL_MODELVIEW_MATRIX, state.modelView.data());
+    glGetFloatv(GL_CURRENT_COLOR, state.colour.data());
     glGetPointerv(GL_SELECTION_BUFFER_POINTER, &state.selectionBuffer);
     glGetIntegerv(GL_SELECTION_BUFFER_SIZE, &state.selectionBufferSize);
     glGetIntegerv(GL_VIEWPORT, state.glViewport.data());
@@ -141,6 +145,7 @@ private slots:
     void isSilent();
     void leavesStateAsFound();
     void clickBeforeWarmUpMakesItNeedless();
+    void waitsForFrameWithContextAndArea();
 
 private:
     // Shows a new main window; atFirstFrame runs as the first frame has been
@@ -251,17 +256,21 @@ void tst_SelectionWarmUp::leavesStateAsFound()
                    viewAfter = viewStateVariables();
                },
                [&](opengl *view) {
-                   // Matrices a frame would not leave, so that putting back
-                   // a frame's own would show.
+                   // Matrices and a colour a frame would not leave, so that
+                   // putting back a frame's own would show.
                    view->makeCurrent();
                    glMatrixMode(GL_MODELVIEW);
                    glTranslated(1, 2, 3);
                    glMatrixMode(GL_PROJECTION);
+                   glColor4d(0.25, 0.5, 0.75, 1);
                    glBefore = readGlState(view);
                    viewBefore = viewStateVariables();
                    // Whatever a caller has made current must be current again.
                    callerContext.makeCurrent(&callerSurface);
                });
+    FramesOnFailure frames;
+    frames.keep(glBefore.pixels.mirrored(), QStringLiteral("before"));
+    frames.keep(glAfter.pixels.mirrored(), QStringLiteral("after"));
     QCOMPARE(selectionPasses.size(), std::size_t(1));
     QCOMPARE(currentAfter, &callerContext);
     QCOMPARE(surfaceAfter, &callerSurface);
@@ -285,6 +294,47 @@ void tst_SelectionWarmUp::clickBeforeWarmUpMakesItNeedless()
         [](opengl *) {});
     fflush(stdout);
     QCOMPARE(output.takeWritten(), QByteArray("0 hits\n"));
+    QCOMPARE(selectionPasses.size(), std::size_t(1));
+}
+
+// A window started at its smallest leaves the viewport no area: it then
+// swaps frames before it has a context, and the pass must wait for the
+// first frame that has both.
+void tst_SelectionWarmUp::waitsForFrameWithContextAndArea()
+{
+    // The view state of a program that has not sized a viewport yet.
+    screen_pixel_widht = 0;
+    screen_pixel_height = 0;
+    fixture = std::make_unique<ViewportFixture>(ViewportFixture::Host::InContainer, QSize(600, 0),
+                                                QSize(800, 400));
+    opengl *const view = fixture->view();
+    bool reacted = false;
+    std::size_t passesWithoutArea = 1;
+    bool contextWithoutArea = true;
+    QMetaObject::Connection firstFrame;
+    firstFrame = connect(view, &QOpenGLWidget::frameSwapped, this, [&] {
+        disconnect(firstFrame);
+        // Queued after the viewport's own reaction to this frame.
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                passesWithoutArea = selectionPasses.size();
+                contextWithoutArea = view->context() != nullptr;
+                reacted = true;
+            },
+            Qt::QueuedConnection);
+    });
+    QVERIFY(fixture->show());
+    QVERIFY(QTest::qWaitFor([&] { return reacted; }, 10000));
+    QVERIFY(!contextWithoutArea);
+    QCOMPARE(passesWithoutArea, std::size_t(0));
+
+    QVERIFY(fixture->resize(QSize(600, 300)));
+    QVERIFY(QTest::qWaitFor([] { return !selectionPasses.empty(); }, 10000));
+    QCOMPARE(selectionPasses.front(), view->context());
+    for (int frame = 0; frame < 5; ++frame) {
+        QVERIFY(fixture->waitForFrame());
+    }
     QCOMPARE(selectionPasses.size(), std::size_t(1));
 }
 
