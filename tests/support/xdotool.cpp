@@ -2,7 +2,6 @@
 
 #include "x11session.h"
 
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
@@ -45,18 +44,13 @@ QList<QByteArray> visibleWindowsOf(qint64 pid)
 QByteArray mainWindowOf(qint64 pid)
 {
     bool ok = false;
-    QList<QByteArray> windows;
-    // A window that another program closes while xdotool looks at it ends
-    // the search with an X error: search again.
-    const QDeadlineTimer deadline(30000);
-    while (!ok && !deadline.hasExpired()) {
-        // Only this process's window: another run may show the same title.
-        windows = xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid",
-                           QString::number(pid), "--name", "^Quelmar Cad Cam$"},
-                          &ok)
-                      .trimmed()
-                      .split('\n');
-    }
+    // Only this process's window: another run may show the same title.
+    const QList<QByteArray> windows =
+        xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid", QString::number(pid),
+                 "--name", "^Quelmar Cad Cam$"},
+                &ok)
+            .trimmed()
+            .split('\n');
     return ok ? windows.last() : QByteArray();
 }
 
