@@ -365,8 +365,9 @@ void opengl::warmUpSelection()
     if (!warmUpAfterFrame) {
         return;
     }
-    // Without area the pass would draw nothing and so warm nothing up; the
-    // next frame tries again.
+    // A viewport shown without area swaps frames before it has a context or
+    // a size, and a pass would draw nothing, so warm nothing up: the first
+    // frame with both tries again.
     if (!context() || !viewportHasArea()) {
         return;
     }
