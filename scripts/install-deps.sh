@@ -31,6 +31,8 @@ if [ "$purpose" = test ]; then
     packages+=(libqt5svg5-dev qt6-svg-dev xvfb xauth xdotool libx11-dev libxtst-dev libxdamage-dev
                librapidcheck-dev desktop-file-utils appstream dpkg-dev file x11-apps netpbm
                libxml2-utils lintian devscripts man-db)
+    # A window manager and its remote control, for a window resized as desktops do.
+    packages+=(openbox wmctrl)
     # Headless Wayland compositors, the virtual pointer client's build, and
     # the Vulkan driver that Mesa's zink runs on.
     packages+=(weston sway grim libwayland-dev libwayland-bin pkgconf mesa-vulkan-drivers)

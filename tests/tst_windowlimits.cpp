@@ -1,0 +1,237 @@
+// The shipped program asked for a window larger than the GL driver can draw,
+// by its -geometry option or by a window manager's resize: the window stops
+// at the driver's limits, in device pixels at every device pixel ratio, picks
+// keep finding what is drawn, and closing it ends the program with status 0.
+// Beyond the limits the driver could make neither the viewport's frame nor
+// the window's composed image, and crashed trying.
+#include "glformat.h"
+#include "testmain.h"
+#include "xdotool.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The driver's own limits, from a context of the viewport's format: the
+// largest texture, renderbuffer, framebuffer and viewport in device pixels.
+QSize driverLimits()
+{
+    QOffscreenSurface surface;
+    surface.setFormat(viewportSurfaceFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(viewportSurfaceFormat());
+    if (!context.create() || !context.makeCurrent(&surface)) {
+        return QSize();
+    }
+    GLint texture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    GLint renderbuffer = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    QSize limits(std::min({texture, renderbuffer, viewport[0]}),
+                 std::min({texture, renderbuffer, viewport[1]}));
+    if (context.format().version() >= qMakePair(4, 3)) {
+        GLint framebuffer[2] = {0, 0};
+        glGetIntegerv(GL_MAX_FRAMEBUFFER_WIDTH, &framebuffer[0]);
+        glGetIntegerv(GL_MAX_FRAMEBUFFER_HEIGHT, &framebuffer[1]);
+        limits = limits.boundedTo(QSize(framebuffer[0], framebuffer[1]));
+    }
+    context.doneCurrent();
+    return limits;
+}
+
+bool succeeds(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+} // namespace
+
+class tst_WindowLimits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void windowStopsAtTheDriversLimits_data();
+    void windowStopsAtTheDriversLimits();
+
+private:
+    QSize limits;
+    // A window manager of the test's own, on the display of its own: it
+    // resizes windows as asked within their size hints, as desktops do.
+    QProcess windowManager;
+    // Fresh for every row: a process keeps its environment.
+    std::unique_ptr<QProcess> program;
+};
+
+void tst_WindowLimits::initTestCase()
+{
+    const QString unavailable = xdotoolUnavailableReason();
+    if (!unavailable.isEmpty()) {
+        QSKIP(qPrintable(unavailable));
+    }
+    for (const char *tool : {"openbox", "wmctrl"}) {
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is needed").arg(QString::fromLatin1(tool))));
+    }
+
+    limits = driverLimits();
+    QVERIFY2(limits.isValid(), "no GL context of the viewport's format here");
+    // Far beyond any screen, and below what X11 itself allows a window.
+    QVERIFY2(limits.width() < 32767 && limits.height() < 32767,
+             qPrintable(QStringLiteral("the driver draws up to %1 x %2: nothing to cap here")
+                            .arg(limits.width())
+                            .arg(limits.height())));
+
+    windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    QVERIFY(windowManager.waitForStarted());
+    QVERIFY2(QTest::qWaitFor([] { return succeeds(QStringLiteral("wmctrl"), {"-m"}); }, 20000),
+             "the window manager did not start");
+}
+
+void tst_WindowLimits::cleanupTestCase()
+{
+    if (windowManager.state() != QProcess::NotRunning) {
+        windowManager.terminate();
+        windowManager.waitForFinished();
+    }
+}
+
+void tst_WindowLimits::init()
+{
+    program = std::make_unique<QProcess>();
+}
+
+void tst_WindowLimits::cleanup()
+{
+    if (program->state() != QProcess::NotRunning) {
+        program->kill();
+        program->waitForFinished();
+    }
+}
+
+void tst_WindowLimits::windowStopsAtTheDriversLimits_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<bool>("byGeometry");
+
+    for (const double ratio : {1.0, 1.5, 2.0}) {
+        QTest::addRow("-geometry 99999x99999, ratio %g", ratio) << ratio << true;
+        QTest::addRow("window manager resize to 32767 x 32767, ratio %g", ratio) << ratio << false;
+    }
+}
+
+void tst_WindowLimits::windowStopsAtTheDriversLimits()
+{
+    QFETCH(double, ratio);
+    QFETCH(bool, byGeometry);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio));
+    program->setProcessEnvironment(environment);
+    program->start(QStringLiteral(QUELMAR_EXECUTABLE),
+                   byGeometry ? QStringList{"-geometry", "99999x99999"} : QStringList{});
+    QVERIFY2(program->waitForStarted(), qPrintable(program->errorString()));
+
+    const QByteArray window = mainWindowOf(program->processId());
+    QVERIFY2(!window.isEmpty(), "the main window did not show");
+    if (!byGeometry) {
+        bool ok = false;
+        xdotool({"windowsize", QString::fromLatin1(window), "32767", "32767"}, &ok);
+        QVERIFY(ok);
+    }
+    // Larger than any screen: the window has grown as far as it will.
+    QRect geometry;
+    QVERIFY2(
+        QTest::qWaitFor(
+            [&] {
+                geometry = windowGeometry(window);
+                return geometry.width() > limits.width() / 2 &&
+                       geometry.height() > limits.height() / 2;
+            },
+            20000),
+        qPrintable(
+            QStringLiteral("the window is %1 x %2").arg(geometry.width()).arg(geometry.height())));
+
+    // X11 counts in device pixels. The window may fall short of the limit by
+    // less than two logical pixels, which rounding at the ratio can cost.
+    const int slack = int(std::ceil(2 * ratio));
+    QVERIFY2(geometry.width() <= limits.width() && geometry.height() <= limits.height() &&
+                 geometry.width() > limits.width() - slack &&
+                 geometry.height() > limits.height() - slack,
+             qPrintable(QStringLiteral("the window is %1 x %2, the driver's limit %3 x %4")
+                            .arg(geometry.width())
+                            .arg(geometry.height())
+                            .arg(limits.width())
+                            .arg(limits.height())));
+
+    // The view shows 1000 units across the viewport, centred on the window
+    // between margins of equal width. Moved so that the point 50 units above
+    // the origin on square 2's left edge lies on the screen's centre, a click
+    // there picks square 2, whatever the chrome above the viewport adds.
+    const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+    const int fiftyUnits = geometry.width() / 20;
+    const QPoint target(centre.x() - geometry.width() / 2,
+                        centre.y() + fiftyUnits - geometry.height() / 2);
+    QVERIFY(succeeds(QStringLiteral("wmctrl"),
+                     {"-i", "-r", QString::fromLatin1(window), "-e",
+                      QStringLiteral("0,%1,%2,-1,-1").arg(target.x()).arg(target.y())}));
+    // The window manager places the frame, which may shift the window by
+    // its border: the click follows where the window is.
+    QVERIFY(QTest::qWaitFor([&] { return windowGeometry(window).x() < 0; }, 20000));
+    const QRect moved = windowGeometry(window);
+    const QPoint onEdge(moved.center().x(), moved.top() - target.y() + centre.y());
+
+    // The frame at the new size may still be on its way: pick until one
+    // finds square 2.
+    QByteArray output;
+    QByteArray errors;
+    for (int attempt = 0; attempt < 10 && !output.contains("1 hits\n"); ++attempt) {
+        QVERIFY(clickAt(onEdge, 1));
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                output += program->readAllStandardOutput();
+                return output.endsWith("hits\n");
+            },
+            5000);
+        QVERIFY2(answered || program->state() == QProcess::Running, "the program ended");
+    }
+    errors += program->readAllStandardError();
+    QVERIFY2(output.contains("1 hits\n"), output.constData());
+    QVERIFY2(errors.contains(" ID    :  2"), errors.constData());
+    QVERIFY2(!errors.contains("Framebuffer"), errors.constData());
+
+    QProcess closer;
+    closer.setProcessChannelMode(QProcess::ForwardedChannels);
+    closer.start(QStringLiteral(CLOSEWINDOW_EXECUTABLE),
+                 {QStringLiteral("Quelmar Cad Cam"), QString::number(program->processId())});
+    QVERIFY(closer.waitForFinished(30000));
+    QCOMPARE(closer.exitCode(), 0);
+    QVERIFY2(program->waitForFinished(60000), "closing the window did not end the program");
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+}
+
+QUELMAR_TEST_MAIN(tst_WindowLimits)
+#include "tst_windowlimits.moc"
