@@ -36,10 +36,14 @@ struct Run
     QByteArray errors;
 };
 
-// A runtime folder of the run's own: without one, Wayland's client library
-// and zink would fail for that reason first.
-std::unique_ptr<QTemporaryDir> runtimeDirectory(QProcessEnvironment &environment)
+// The session's runtime folder, or one of the run's own where there is none:
+// without one, Wayland's client library and zink would fail for that reason
+// first, and a Wayland compositor's socket lies in the session's.
+std::unique_ptr<QTemporaryDir> ensureRuntimeDirectory(QProcessEnvironment &environment)
 {
+    if (QFileInfo(environment.value(QStringLiteral("XDG_RUNTIME_DIR"))).isDir()) {
+        return nullptr;
+    }
     auto directory = std::make_unique<QTemporaryDir>();
     QFile::setPermissions(directory->path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -137,8 +141,8 @@ void tst_StartFailures::noDisplaySaysSoInOneLine()
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) {
         base.remove(QString::fromLatin1(name));
     }
-    const auto runtime = runtimeDirectory(base);
-    QVERIFY(runtime->isValid());
+    const auto runtime = ensureRuntimeDirectory(base);
+    QVERIFY(!runtime || runtime->isValid());
     for (const auto &variable : environment) {
         base.insert(variable.first, variable.second);
     }
@@ -153,15 +157,16 @@ void tst_StartFailures::noDisplaySaysSoInOneLine()
 void tst_StartFailures::noOpenGLContextSaysSoInOneLine_data()
 {
     QTest::addColumn<Environment>("environment");
+    // X11's own setting, or one for whichever platform the session has.
     QTest::addColumn<bool>("onX11");
     // What the toolkit reported, which the line passes on.
     QTest::addColumn<QString>("toolkitSays");
 
     const QString failed = QStringLiteral("QOpenGLWidget: Failed to create context");
     QTest::newRow("no driver found")
-        << Environment{{"LIBGL_DRIVERS_PATH", "/nonexistent"}} << true << failed;
+        << Environment{{"LIBGL_DRIVERS_PATH", "/nonexistent"}} << false << failed;
     QTest::newRow("unknown Gallium driver")
-        << Environment{{"GALLIUM_DRIVER", "bogus"}} << true << failed;
+        << Environment{{"GALLIUM_DRIVER", "bogus"}} << false << failed;
     QTest::newRow("no GL integration")
         << Environment{{"QT_XCB_GL_INTEGRATION", "none"}} << true
         << QStringLiteral("Cannot create platform OpenGL context, neither GLX nor EGL are enabled");
@@ -169,7 +174,7 @@ void tst_StartFailures::noOpenGLContextSaysSoInOneLine_data()
         << Environment{{"GALLIUM_DRIVER", "zink"},
                        {"VK_ICD_FILENAMES", "/nonexistent.json"},
                        {"VK_DRIVER_FILES", "/nonexistent.json"}}
-        << true << failed;
+        << false << failed;
     QTest::newRow("offscreen platform without X11")
         << Environment{{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", ""}} << false << failed;
 }
@@ -180,20 +185,16 @@ void tst_StartFailures::noOpenGLContextSaysSoInOneLine()
     QFETCH(bool, onX11);
     QFETCH(QString, toolkitSays);
 
+    QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
     if (onX11) {
         const QString unusable = x11ToolsUnusableReason();
         if (!unusable.isEmpty()) {
             QSKIP(qPrintable(QStringLiteral("the setting is X11's: ") + unusable));
         }
+        base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     }
-    QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
-    base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // Zink wants a runtime folder; without one it fails for that reason.
-    QTemporaryDir runtime;
-    QVERIFY(runtime.isValid());
-    QFile::setPermissions(runtime.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    base.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    const auto runtime = ensureRuntimeDirectory(base);
+    QVERIFY(!runtime || runtime->isValid());
     for (const auto &variable : environment) {
         if (variable.second.isEmpty()) {
             base.remove(variable.first);
