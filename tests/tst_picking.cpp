@@ -1,4 +1,5 @@
 // Left clicks in the viewport: the selection pass and its console report.
+#include "framesonfailure.h"
 #include "glerrors.h"
 #include "inputevents.h"
 #include "messagecapture.h"
@@ -170,6 +171,7 @@ void tst_Picking::pickFollowsView()
     QFETCH(QPoint, position);
     QFETCH(QList<int>, names);
 
+    FramesOnFailure frames;
     {
         MessageCapture quiet;
         for (int step = 0; step < qAbs(wheelSteps); ++step) {
@@ -196,12 +198,13 @@ void tst_Picking::pickFollowsView()
     QCOMPARE(viewStateChanges(before, viewStateVariables()), QStringList());
 
     // The pick box holds a drawn pixel exactly when the pick found something.
-    const QImage frame = fixture->view()->grabFramebuffer();
+    const QImage frame = frames.keep(fixture->view()->grabFramebuffer());
     QCOMPARE(ViewportFixture::drawnNear(frame, position, 4), !names.isEmpty());
 }
 
 void tst_Picking::rightDragTurnsDrawingClockwise()
 {
+    FramesOnFailure frames;
     const QPointF centre(500, 250);
     const QPointF right(600, 250); // CAD (100, 0), a corner of square 2
     const auto unturned = fixture->leftClick(right);
@@ -222,7 +225,7 @@ void tst_Picking::rightDragTurnsDrawingClockwise()
     QCOMPARE(report.names(), QList<int>({4}));
     QCOMPARE(report.problems, QStringList());
     // Square 2's bottom edge now runs down to the right, through CAD (60, -60).
-    const QImage frame = fixture->view()->grabFramebuffer();
+    const QImage frame = frames.keep(fixture->view()->grabFramebuffer());
     QVERIFY(ViewportFixture::drawnNear(frame, QPoint(560, 310), 1));
 }
 

@@ -1,5 +1,6 @@
 // The tool bar's 3D and top view presets: the actions, how their check marks
 // and the view rotations follow clicks, and the picture the 3D preset gives.
+#include "framesonfailure.h"
 #include "mainwindow.h"
 #include "opengl.h"
 #include "testmain.h"
@@ -380,8 +381,9 @@ void tst_Presets::presetsLeaveZoomAndPanAlone()
 
 void tst_Presets::preset3dPicture()
 {
+    FramesOnFailure frames;
     action(QStringLiteral("3d"))->trigger();
-    const QImage image = view->grabFramebuffer();
+    const QImage image = frames.keep(view->grabFramebuffer());
     QVERIFY(!image.isNull());
     // The extents are symmetric after the reset, so the origin is the centre.
     const QPoint origin(image.width() / 2, image.height() / 2);

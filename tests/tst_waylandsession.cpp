@@ -1,6 +1,7 @@
 // The shipped program in a Wayland session as a user has it: started under
 // headless sway, clicked through the compositor's own pointer, seen in the
 // compositor's screenshot and closed by the compositor.
+#include "framesonfailure.h"
 #include "swaysession.h"
 
 #include <QImage>
@@ -221,6 +222,8 @@ void tst_WaylandSession::picksColoursAndCloses()
                    shot.pixel(viewport.pixelOf({0, 0})) != qRgb(0, 0, 0);
         },
         20000);
+    FramesOnFailure frames;
+    frames.keep(shot, QStringLiteral("screenshot"));
     QVERIFY2(drawn, "the scene never appeared in the compositor's screenshot");
     QCOMPARE(shot.size(), outputSize * scale);
     // The viewport fills the window's width inside margins of 11 pixels.

@@ -67,12 +67,15 @@ bool ViewportFixture::show()
         return false;
     }
     // Keep the real pointer off the window: a stray move would change the
-    // cursor position a test has set up. Wayland lets no client move the
-    // pointer, nor place its window; there the pointer enters only where the
-    // compositor's user puts it.
+    // cursor position a test has set up. Every test's window sits one pixel
+    // in from the screen's left edge, however large it is, and the pointer
+    // rests on that edge, so no window mapped or closed beside it by another
+    // test on the display can bring the pointer into this one. Wayland lets
+    // no client move the pointer, nor place its window; there the pointer
+    // enters only where the compositor's user puts it.
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
-        top->move(0, 0);
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomLeft());
+        top->move(1, 1);
     }
     // A bare viewport or container has no use for decorations, and
     // client-side ones would take their share of its size, rounded
