@@ -8,7 +8,7 @@
 # The test labels say which is which (tests/README.md). All of it runs on
 # Qt 5 and again on Qt 6: the toolkit takes part in every leg, composing
 # the window, creating the contexts, delivering input, talking to the
-# platform, and allocating for itself.
+# platform, and allocating for itself. Last, the two programs are compared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -119,3 +119,8 @@ for qt in 5 6; do
     build "build-sanitize$suffix" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_SANITIZE=ON
     x11_leg "build-sanitize$suffix" --label-exclude packaging
 done
+
+# The two builds side by side: the same window, console and exit status.
+echo "== X11: Qt 5 and Qt 6 compared"
+tests/compare-toolkits.sh build-tests/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
+    build-tests/tests/closewindow
