@@ -4,6 +4,7 @@
 #include "glformat.h"
 #include "pickposition.h"
 #include "selectionscope.h"
+#include "sizecap.h"
 #include "variables.h"
 #include "viewportsetup.h"
 
@@ -130,6 +131,9 @@ void opengl::initializeGL()
 
     setUpViewportGlState();
     glLineWidth(2);
+
+    // From here on the driver's limits are known; until now no frame was made.
+    capSizeToDriverLimits(this);
 }
 
 void opengl::resizeGL(int w, int h)
@@ -355,8 +359,9 @@ void opengl::warmUpSelection()
     if (!warmUpAfterFrame) {
         return;
     }
-    // Without area the pass would draw nothing and so warm nothing up; the
-    // next frame tries again.
+    // A viewport shown without area swaps frames before it has a context or
+    // a size, and a pass would draw nothing, so warm nothing up: the first
+    // frame with both tries again.
     if (!context() || !viewportHasArea()) {
         return;
     }
