@@ -37,7 +37,10 @@ FramesOnFailure::~FramesOnFailure()
     if (frames.isEmpty() || !QTest::currentTestFailed()) {
         return;
     }
-    const QDir directory(QCoreApplication::applicationDirPath() + QStringLiteral("/failed-frames"));
+    const QDir directory(qEnvironmentVariableIsSet("QUELMAR_FAILED_FRAMES")
+                             ? qEnvironmentVariable("QUELMAR_FAILED_FRAMES")
+                             : QCoreApplication::applicationDirPath() +
+                                   QStringLiteral("/failed-frames"));
     if (!directory.mkpath(QStringLiteral("."))) {
         return;
     }

@@ -14,7 +14,8 @@ class FramesOnFailure
 public:
     FramesOnFailure() = default;
     // If the test function has failed, writes every frame kept as a PNG file
-    // in failed-frames beside the test executable and prints its path.
+    // in failed-frames beside the test executable (or in the directory
+    // QUELMAR_FAILED_FRAMES names) and prints its path.
     ~FramesOnFailure();
     FramesOnFailure(const FramesOnFailure &) = delete;
     FramesOnFailure &operator=(const FramesOnFailure &) = delete;
