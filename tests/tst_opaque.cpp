@@ -30,7 +30,6 @@ private slots:
     void alphaZeroLinesKeepTheirColour();
 
 private:
-    // The device pixel of a CAD point of the drawing plane in the top view.
     ViewportFixture fixture{ViewportFixture::Host::InMainWindow};
     MainWindow *window = nullptr;
     opengl *view = nullptr;

@@ -6,12 +6,12 @@
 #include "selectionscope.h"
 #include "sizecap.h"
 #include "variables.h"
+#include "viewportsetup.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <GL/glu.h>
@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int selectionBufferWords = 512;
-constexpr int repaintIntervalMs = 10;
 constexpr double resetHalfWidth = 500;
 constexpr double depthRange = 100000;
 constexpr double rotateThreshold = 20;
@@ -101,17 +100,13 @@ void drawSquare(double left, double bottom)
 opengl::opengl(QWidget *parent) : QOpenGLWidget(parent), selectionBuffer(selectionBufferWords, 0)
 {
     // Only the viewport pays for the depth buffer and the compatibility profile.
-    setFormat(viewportSurfaceFormat());
-    setTextureFormat(viewportTextureFormat());
+    setUpViewportWidget(this);
     // Screen readers and UI automation would otherwise know it only by its
     // place in the window.
     setAccessibleName(QCoreApplication::translate("opengl", "CAD viewport"));
     setAccessibleDescription(QCoreApplication::translate(
         "opengl", "The CAD drawing plane: the wheel zooms, the middle button pans, the right "
                   "button rotates and a left click reports the objects under the pointer"));
-    auto *repaintTimer = new QTimer(this);
-    connect(repaintTimer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
-    repaintTimer->start(repaintIntervalMs);
 
     // The driver builds its selection-mode path on first use, which would
     // stall the first click by tens of milliseconds. Queued, so the frame
@@ -134,8 +129,7 @@ void opengl::initializeGL()
         qWarning().noquote() << problem;
     }
 
-    glEnable(GL_DEPTH_TEST);
-    glClearColor(0, 0, 0, 1);
+    setUpViewportGlState();
     glLineWidth(2);
 
     // From here on the driver's limits are known; until now no frame was made.

@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 ViewportFixture::ViewportFixture(Host host, const QSize &size, const QSize &containerSize)
@@ -106,8 +107,10 @@ bool ViewportFixture::resize(const QSize &newSize)
 
 bool ViewportFixture::waitForFrame(int timeout)
 {
-    const int before = frames;
-    return QTest::qWaitFor([this, before] { return frames > before; }, timeout);
+    // An event loop that ends with the frame: polling would sleep between
+    // looks.
+    QSignalSpy swapped(viewWidget, &QOpenGLWidget::frameSwapped);
+    return swapped.wait(timeout);
 }
 
 int ViewportFixture::framesSwapped() const
