@@ -1,11 +1,24 @@
 #include "heldmessages.h"
 
+#include <mutex>
+
+namespace {
+
+// The toolkit's other threads may send messages too.
+std::mutex heldLock;
+// Where a message goes that was on its way while the holding ended.
+QtMessageHandler passOn = nullptr;
+
+} // namespace
+
 HeldMessages *HeldMessages::active = nullptr;
 
 HeldMessages::HeldMessages(FatalReport fatalReport) : fatalReport(std::move(fatalReport))
 {
+    const std::lock_guard<std::mutex> lock(heldLock);
     active = this;
     previous = qInstallMessageHandler(&HeldMessages::hold);
+    passOn = previous;
 }
 
 HeldMessages::~HeldMessages()
@@ -15,11 +28,16 @@ HeldMessages::~HeldMessages()
 
 void HeldMessages::release()
 {
-    if (active != this) {
-        return;
+    QList<Message> messages;
+    {
+        const std::lock_guard<std::mutex> lock(heldLock);
+        if (active != this) {
+            return;
+        }
+        stopHolding();
+        messages.swap(held);
     }
-    stopHolding();
-    for (const Message &message : held) {
+    for (const Message &message : messages) {
         // The handler formats file, function and category as the toolkit
         // gave them; the copies keep them alive until it has.
         const QMessageLogContext context(
@@ -28,12 +46,14 @@ void HeldMessages::release()
             message.category.constData());
         previous(message.type, context, message.text);
     }
-    held.clear();
 }
 
 QStringList HeldMessages::take()
 {
-    stopHolding();
+    const std::lock_guard<std::mutex> lock(heldLock);
+    if (active == this) {
+        stopHolding();
+    }
     const QStringList result = texts();
     held.clear();
     return result;
@@ -41,10 +61,8 @@ QStringList HeldMessages::take()
 
 void HeldMessages::stopHolding()
 {
-    if (active == this) {
-        qInstallMessageHandler(previous);
-        active = nullptr;
-    }
+    qInstallMessageHandler(previous);
+    active = nullptr;
 }
 
 QStringList HeldMessages::texts() const
@@ -58,18 +76,26 @@ QStringList HeldMessages::texts() const
 
 void HeldMessages::hold(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    std::unique_lock<std::mutex> lock(heldLock);
     HeldMessages *const self = active;
-    if (type == QtFatalMsg) {
-        if (self->fatalReport) {
-            self->fatalReport(self->texts(), text);
-        }
-        // Not reported after all: everything as it would have been, and the
-        // toolkit ends the process when the handler returns.
-        const QtMessageHandler previous = self->previous;
-        self->release();
-        previous(type, context, text);
+    if (self == nullptr) {
+        lock.unlock();
+        passOn(type, context, text);
         return;
     }
-    self->held.append({type, QByteArray(context.file), context.line, QByteArray(context.function),
-                       QByteArray(context.category), text});
+    if (type != QtFatalMsg) {
+        self->held.append({type, QByteArray(context.file), context.line,
+                           QByteArray(context.function), QByteArray(context.category), text});
+        return;
+    }
+
+    const QStringList heldTexts = self->texts();
+    lock.unlock();
+    if (self->fatalReport) {
+        self->fatalReport(heldTexts, text);
+    }
+    // Not reported after all: everything as it would have been, and the
+    // toolkit ends the process when the handler returns.
+    self->release();
+    self->previous(type, context, text);
 }
