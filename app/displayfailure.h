@@ -7,7 +7,7 @@
 
 #include <QByteArray>
 
-// Lives from before the application object is made until just after: the
+// Made just before the application object and released just after it: the
 // toolkit opens its display connection in between. Gives up only on the
 // toolkit's own fatal message, so the platform is whichever it chose.
 class DisplayFailureReport
