@@ -5,7 +5,10 @@
 #   the same build on softpipe and on zink           what draws in-process
 #   the same build on Wayland (weston)               what meets the window system
 #   the sanitizer build on X11                       everything the build changes
-# The test labels say which is which (tests/README.md).
+# The test labels say which is which (tests/README.md). All of it runs on
+# Qt 5 and again on Qt 6: the toolkit takes part in every leg, composing
+# the window, creating the contexts, delivering input, talking to the
+# platform, and allocating for itself. Last, the two programs are compared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -105,14 +108,26 @@ wayland_leg() {
 # Formatting and shell scripts: seconds, before minutes of building.
 scripts/lint.sh
 
-# The normal build treats compiler warnings as errors.
-build build-tests -DQUELMAR_BENCHMARKS=ON -DQUELMAR_WERROR=ON
-timed x11_leg build-tests
-timed driver_leg build-tests softpipe
-timed driver_leg build-tests zink
-timed wayland_leg build-tests
+for qt in 5 6; do
+    # Qt 5, the default, keeps the build folders' old names.
+    suffix=
+    [ "$qt" = 5 ] || suffix="-qt$qt"
 
-# The sanitizers watch the program's own code; the package is built from
-# the normal build, and the sanitized one ships nothing.
-build build-sanitize -DQUELMAR_SANITIZE=ON
-timed x11_leg build-sanitize --label-exclude packaging
+    # The normal build treats compiler warnings as errors.
+    build "build-tests$suffix" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_BENCHMARKS=ON \
+        -DQUELMAR_WERROR=ON
+    timed x11_leg "build-tests$suffix"
+    timed driver_leg "build-tests$suffix" softpipe
+    timed driver_leg "build-tests$suffix" zink
+    timed wayland_leg "build-tests$suffix"
+
+    # The sanitizers watch the program's own code; the package is built from
+    # the normal build, and the sanitized one ships nothing.
+    build "build-sanitize$suffix" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_SANITIZE=ON
+    timed x11_leg "build-sanitize$suffix" --label-exclude packaging
+done
+
+# The two builds side by side: the same window, console and exit status.
+echo "== X11: Qt 5 and Qt 6 compared"
+tests/compare-toolkits.sh build-tests/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
+    build-tests/tests/closewindow
