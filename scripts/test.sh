@@ -129,5 +129,5 @@ done
 
 # The two builds side by side: the same window, console and exit status.
 echo "== X11: Qt 5 and Qt 6 compared"
-tests/compare-toolkits.sh build-tests/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
+timed tests/compare-toolkits.sh build-tests/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
     build-tests/tests/closewindow
