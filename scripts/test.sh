@@ -18,7 +18,7 @@ jobs="$(nproc)"
 screen_width=1920
 screen_height=1200
 
-# Tests that read the screen or move the real pointer have a display of
+# Tests that need the screen or the pointer to themselves have a display of
 # their own, and the others keep the pointer off their windows, so tests
 # share a display side by side.
 ctest_flags=(--output-on-failure --timeout 600 -j"$jobs")
@@ -28,6 +28,13 @@ build() {
     shift
     cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     cmake --build "$build_dir" -j"$jobs"
+}
+
+# Runs a leg and says how long it took, for whoever trims the next one.
+timed() {
+    local start="$SECONDS"
+    "$@"
+    echo "-- $* took $((SECONDS - start)) s"
 }
 
 on_x11() {
@@ -109,18 +116,18 @@ for qt in 5 6; do
     # The normal build treats compiler warnings as errors.
     build "build-tests$suffix" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_BENCHMARKS=ON \
         -DQUELMAR_WERROR=ON
-    x11_leg "build-tests$suffix"
-    driver_leg "build-tests$suffix" softpipe
-    driver_leg "build-tests$suffix" zink
-    wayland_leg "build-tests$suffix"
+    timed x11_leg "build-tests$suffix"
+    timed driver_leg "build-tests$suffix" softpipe
+    timed driver_leg "build-tests$suffix" zink
+    timed wayland_leg "build-tests$suffix"
 
     # The sanitizers watch the program's own code; the package is built from
     # the normal build, and the sanitized one ships nothing.
     build "build-sanitize$suffix" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_SANITIZE=ON
-    x11_leg "build-sanitize$suffix" --label-exclude packaging
+    timed x11_leg "build-sanitize$suffix" --label-exclude packaging
 done
 
 # The two builds side by side: the same window, console and exit status.
 echo "== X11: Qt 5 and Qt 6 compared"
-tests/compare-toolkits.sh build-tests/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
+timed tests/compare-toolkits.sh build-tests/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
     build-tests/tests/closewindow

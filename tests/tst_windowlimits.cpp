@@ -217,9 +217,16 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits()
             5000);
         QVERIFY2(answered || program->state() == QProcess::Running, "the program ended");
     }
-    errors += program->readAllStandardError();
     QVERIFY2(output.contains("1 hits\n"), output.constData());
-    QVERIFY2(errors.contains(" ID    :  2"), errors.constData());
+    // The record follows the count, on the other stream.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     errors += program->readAllStandardError();
+                     return errors.contains(" ID    :  ");
+                 },
+                 10000),
+             errors.constData());
+    QVERIFY2(errors.contains(" ID    :  2\n"), errors.constData());
     QVERIFY2(!errors.contains("Framebuffer"), errors.constData());
 
     QProcess closer;
