@@ -1,3 +1,4 @@
+#include "desktopidentity.h"
 #include "mainwindow.h"
 #include "startup.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
     prepareApplication();
 
     QApplication application(argc, argv);
+    applyDesktopIdentity();
     MainWindow window;
     window.show();
     return application.exec();

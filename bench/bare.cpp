@@ -2,6 +2,7 @@
 // viewport that only clears, to tell the scene's and the pick's cost from
 // what the window itself costs.
 #include "barewindow.h"
+#include "desktopidentity.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
 {
     prepareApplication();
     QApplication application(argc, argv);
+    applyDesktopIdentity();
     BareWindow window;
     window.show();
     return application.exec();

@@ -15,6 +15,7 @@ BareWindow::BareWindow(QWidget *parent) : ClearWindow(parent)
     // As the form holds it: an empty menu bar would shrink to nothing and
     // leave the viewport taller than the program's.
     menus->setMinimumSize(0, 20);
+    menus->setNativeMenuBar(false);
     setMenuBar(menus);
 
     auto *tools = new QToolBar(this);

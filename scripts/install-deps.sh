@@ -34,6 +34,10 @@ if [ "$purpose" = test ]; then
     # Headless Wayland compositors, the virtual pointer client's build, and
     # the Vulkan driver that Mesa's zink runs on.
     packages+=(weston sway grim libwayland-dev libwayland-bin pkgconf mesa-vulkan-drivers)
+    # A session bus of the tests' own, with a global menu's registrar and
+    # the accessibility bus on it, reached from the system's python3; xprop
+    # reads window properties.
+    packages+=(dbus python3 python3-dbus python3-gi at-spi2-core python3-pyatspi x11-utils)
 fi
 
 missing=()

@@ -7,6 +7,7 @@
 #include "testmain.h"
 #include "viewportfixture.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QWindow>
@@ -53,9 +54,17 @@ void tst_Opaque::surfacesHaveFullColourDepth()
                                 .arg(format.greenBufferSize())
                                 .arg(format.blueBufferSize())));
     }
-    // Where the platform leaves the choice to us, the window has no alpha
-    // at all; client-side decorations may need one.
-    QCOMPARE(window->windowHandle()->requestedFormat().alphaBufferSize(), 0);
+    // The window asks for no alpha: Qt 5 passes on the 0 the program asks
+    // for, Qt 6 gives every widget window "any" (-1) itself. Either way,
+    // where the platform leaves the choice to us the window gets none;
+    // Wayland's client-side decorations may need one.
+    QVERIFY(window->windowHandle()->requestedFormat().alphaBufferSize() <= 0);
+    const bool clientSideDecorations =
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        !window->windowHandle()->frameMargins().isNull();
+    if (!clientSideDecorations) {
+        QCOMPARE(window->windowHandle()->format().alphaBufferSize(), 0);
+    }
 }
 
 void tst_Opaque::grabbedFrameIsOpaque()

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tst_package.sh <build dir> <closewindow> <sanitized build: ON|OFF>
+# tst_package.sh <build dir> <closewindow> <sanitized build: ON|OFF> <Qt major version>
 # Builds the Debian package, checks its control fields and contents, has
 # lintian, hardening-check and apt's resolver judge it, then starts the
 # unpacked program on the X display, waits for its first frame and closes it
@@ -9,6 +9,7 @@ set -uo pipefail
 build_dir="$1"
 closewindow="$2"
 sanitized="$3"
+qt="$4"
 title="Quelmar Cad Cam"
 
 case "$sanitized" in
@@ -81,15 +82,35 @@ field() {
 [ -n "$(field Description)" ] || fail "no Description"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] ||
     fail "Architecture is '$(field Architecture)'"
+# The SVG module draws the tool bar icons from a plugin that no linker sees;
+# the Qt libraries come from the executable's own links. Each toolkit has
+# its own names for them, and the package must not mix the two.
+case "$qt" in
+5)
+    required=(libqt5svg5 libqt5core5a libqt5gui5 libqt5widgets5)
+    wayland=qtwayland5
+    other='libqt6|qt6-'
+    ;;
+6)
+    required=(libqt6svg6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6openglwidgets6)
+    wayland=qt6-wayland
+    other='libqt5|qtwayland5'
+    ;;
+*)
+    echo "FAIL: Qt major version '$qt'?"
+    exit 1
+    ;;
+esac
 depends="$(field Depends)"
-# libqt5svg5 draws the tool bar icons from a plugin that no linker sees;
-# the Qt libraries come from the executable's own links.
-for package in libqt5svg5 libqt5core5a libqt5gui5 libqt5widgets5; do
+for package in "${required[@]}"; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 
 recommends="$(field Recommends)"
-for package in libgl1-mesa-dri qtwayland5; do
+if grep -qE "(^|, )($other)" <<<"$depends, $recommends"; then
+    fail "the Qt $qt package names the other toolkit: $depends; $recommends"
+fi
+for package in libgl1-mesa-dri "$wayland"; do
     grep -qE "(^|, )$package( |,|$)" <<<"$recommends" ||
         fail "Recommends lacks $package: $recommends"
 done

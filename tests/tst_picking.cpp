@@ -20,6 +20,14 @@
 
 Q_DECLARE_METATYPE(Qt::MouseButton)
 
+namespace {
+
+enum class Caller { None, OtherContext, ViewportsContext };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Caller)
+
 class tst_Picking : public QObject
 {
     Q_OBJECT
@@ -41,6 +49,10 @@ private slots:
     void leftDoubleClickPicksTwice();
     void pickLeavesGlStateAsFound();
     void pickUsesViewportsOwnContext();
+    void pickLeavesCallersContextCurrent_data();
+    void pickLeavesCallersContextCurrent();
+    void pickRoundsHalvesUp_data();
+    void pickRoundsHalvesUp();
     void pressBeforeContextExistsDoesNothing();
 
 private:
@@ -282,6 +294,15 @@ void tst_Picking::pickLeavesGlStateAsFound()
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depthBefore);
     std::array<GLfloat, 16> projectionBefore{};
     glGetFloatv(GL_PROJECTION_MATRIX, projectionBefore.data());
+    // A model-view matrix and a colour no frame leaves, so that the pass's
+    // own would show.
+    glMatrixMode(GL_MODELVIEW);
+    glTranslated(1, 2, 3);
+    std::array<GLfloat, 16> modelViewBefore{};
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelViewBefore.data());
+    glColor4d(0.25, 0.5, 0.75, 1);
+    std::array<GLfloat, 4> colourBefore{};
+    glGetFloatv(GL_CURRENT_COLOR, colourBefore.data());
     view->doneCurrent();
 
     const auto report = fixture->leftClick(QPointF(500, 250));
@@ -301,6 +322,12 @@ void tst_Picking::pickLeavesGlStateAsFound()
     std::array<GLfloat, 16> projectionAfter{};
     glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter.data());
     QVERIFY(projectionAfter == projectionBefore);
+    std::array<GLfloat, 16> modelViewAfter{};
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelViewAfter.data());
+    QVERIFY(modelViewAfter == modelViewBefore);
+    std::array<GLfloat, 4> colourAfter{};
+    glGetFloatv(GL_CURRENT_COLOR, colourAfter.data());
+    QVERIFY(colourAfter == colourBefore);
     view->doneCurrent();
 }
 
@@ -329,6 +356,104 @@ void tst_Picking::pickUsesViewportsOwnContext()
     glGetIntegerv(GL_RENDER_MODE, &renderMode);
     QCOMPARE(renderMode, GLint(GL_RENDER));
     other.doneCurrent();
+}
+
+void tst_Picking::pickLeavesCallersContextCurrent_data()
+{
+    QTest::addColumn<Caller>("caller");
+
+    QTest::newRow("no context current") << Caller::None;
+    QTest::newRow("another context current") << Caller::OtherContext;
+    QTest::newRow("the viewport's own context current") << Caller::ViewportsContext;
+}
+
+void tst_Picking::pickLeavesCallersContextCurrent()
+{
+    QFETCH(Caller, caller);
+
+    opengl *view = fixture->view();
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext other;
+    QVERIFY(other.create());
+    switch (caller) {
+    case Caller::None:
+        view->doneCurrent();
+        break;
+    case Caller::OtherContext:
+        QVERIFY(other.makeCurrent(&surface));
+        break;
+    case Caller::ViewportsContext:
+        view->makeCurrent();
+        break;
+    }
+    QOpenGLContext *const callerContext = QOpenGLContext::currentContext();
+    QSurface *const callerSurface = callerContext ? callerContext->surface() : nullptr;
+
+    const auto report = fixture->leftClick(QPointF(600, 200));
+    QCOMPARE(report.names(), QList<int>({2}));
+    QCOMPARE(QOpenGLContext::currentContext(), callerContext);
+    if (callerContext != nullptr) {
+        QCOMPARE(callerContext->surface(), callerSurface);
+        callerContext->doneCurrent();
+    }
+}
+
+void tst_Picking::pickRoundsHalvesUp_data()
+{
+    QTest::addColumn<bool>("vertical");
+    // The press, half a pixel or one and a half outside the viewport's left
+    // or top side: here logical and device pixels are one.
+    QTest::addColumn<double>("pressAt");
+    // Where the edge lies in GL's window coordinates.
+    QTest::addColumn<double>("edgeAt");
+    QTest::addColumn<bool>("hit");
+
+    // Rounded up, -0.5 is 0 and -1.5 is -1: the box reaches 4 pixels either
+    // side of that, and an edge half a pixel inside one side of it is
+    // picked, half a pixel beyond the other not. Rounded away from zero the
+    // box would lie a pixel further out and both answers turn over.
+    for (const double pressAt : {-0.5, -1.5}) {
+        const double column = pressAt + 0.5;
+        QTest::addRow("left of the viewport at %g, edge inside the box's right side", pressAt)
+            << true << pressAt << column + 3.5 << true;
+        QTest::addRow("left of the viewport at %g, edge beyond the box's left side", pressAt)
+            << true << pressAt << column - 4.5 << false;
+        // GL's rows count upwards from the 500 of the viewport's top.
+        const double row = 500 - (pressAt + 0.5);
+        QTest::addRow("above the viewport at %g, edge inside the box's bottom side", pressAt)
+            << false << pressAt << row - 3.5 << true;
+        QTest::addRow("above the viewport at %g, edge beyond the box's top side", pressAt)
+            << false << pressAt << row + 4.5 << false;
+    }
+}
+
+// A position is rounded to whole pixels one way, halves up on either side
+// of zero, whatever the toolkit's own rounding does with negative halves.
+void tst_Picking::pickRoundsHalvesUp()
+{
+    QFETCH(bool, vertical);
+    QFETCH(double, pressAt);
+    QFETCH(double, edgeAt);
+    QFETCH(bool, hit);
+
+    // One CAD unit a pixel: square 1's left edge (x = -200) on column
+    // edgeAt, or its bottom edge (y = 0) on row edgeAt, both 1000 by 500
+    // units as the reset view has them.
+    QPointF position;
+    if (vertical) {
+        zoom_cad_left = edgeAt + 200;
+        zoom_cad_right = 1000 - zoom_cad_left;
+        position = QPointF(pressAt, 200);
+    } else {
+        zoom_cad_bottom = edgeAt;
+        zoom_cad_top = 500 - zoom_cad_bottom;
+        position = QPointF(350, pressAt);
+    }
+
+    const auto report = fixture->leftClick(position);
+    QCOMPARE(report.names(), hit ? QList<int>({1}) : QList<int>());
+    QCOMPARE(report.problems, QStringList());
 }
 
 void tst_Picking::pressBeforeContextExistsDoesNothing()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # tst_reproducible.sh <source dir> <release date YYYY-MM-DD> <sanitized build: ON|OFF>
+#                     <Qt major version>
 # Builds the Debian package twice from the same sources, as two checkouts
 # would give them: in folders of different names and depths, with different
 # file modification times, one built inside its source tree and one outside,
@@ -13,6 +14,7 @@ set -uo pipefail
 source_dir="$1"
 release_date="$2"
 sanitized="$3"
+qt="$4"
 
 case "$sanitized" in
 ON | on | TRUE | true | 1 | YES | yes)
@@ -42,7 +44,8 @@ copy_sources() {
 
 # build <source copy> <build dir> <package dir>
 build() {
-    if ! { cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF &&
+    if ! { cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+        -DQUELMAR_QT_VERSION="$qt" &&
         cmake --build "$2" -j"$jobs" &&
         cpack -G DEB -B "$3" --config "$2/CPackConfig.cmake"; } >"$scratch/build.log" 2>&1; then
         echo "FAIL: building the package in $2"

@@ -52,6 +52,7 @@ struct GlState
     GLint modelViewDepth = 0;
     std::array<GLfloat, 16> projection{};
     std::array<GLfloat, 16> modelView{};
+    std::array<GLfloat, 4> colour{};
     GLvoid *selectionBuffer = nullptr;
     GLint selectionBufferSize = 0;
     std::array<GLint, 4> glViewport{};
@@ -63,7 +64,7 @@ struct GlState
         return renderMode == other.renderMode && matrixMode == other.matrixMode &&
                projectionDepth == other.projectionDepth && modelViewDepth == other.modelViewDepth &&
                projection == other.projection && modelView == other.modelView &&
-               selectionBuffer == other.selectionBuffer &&
+               colour == other.colour && selectionBuffer == other.selectionBuffer &&
                selectionBufferSize == other.selectionBufferSize && glViewport == other.glViewport &&
                error == other.error && pixels == other.pixels;
     }
@@ -84,6 +85,7 @@ GlState readGlState(opengl *view)
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &state.modelViewDepth);
     glGetFloatv(GL_PROJECTION_MATRIX, state.projection.data());
     glGetFloatv(GL_MODELVIEW_MATRIX, state.modelView.data());
+    glGetFloatv(GL_CURRENT_COLOR, state.colour.data());
     glGetPointerv(GL_SELECTION_BUFFER_POINTER, &state.selectionBuffer);
     glGetIntegerv(GL_SELECTION_BUFFER_SIZE, &state.selectionBufferSize);
     glGetIntegerv(GL_VIEWPORT, state.glViewport.data());
@@ -251,12 +253,13 @@ void tst_SelectionWarmUp::leavesStateAsFound()
                    viewAfter = viewStateVariables();
                },
                [&](opengl *view) {
-                   // Matrices a frame would not leave, so that putting back
-                   // a frame's own would show.
+                   // Matrices and a colour a frame would not leave, so that
+                   // putting back a frame's own would show.
                    view->makeCurrent();
                    glMatrixMode(GL_MODELVIEW);
                    glTranslated(1, 2, 3);
                    glMatrixMode(GL_PROJECTION);
+                   glColor4d(0.25, 0.5, 0.75, 1);
                    glBefore = readGlState(view);
                    viewBefore = viewStateVariables();
                    // Whatever a caller has made current must be current again.

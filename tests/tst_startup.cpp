@@ -136,18 +136,21 @@ void tst_Startup::asksForOpaqueSurfacesAndACompatibilityContext()
     errors += program.readAllStandardError();
     QVERIFY2(seen, errors.constData());
 
-    // Every window surface is opaque at full colour depth, as main asks
-    // before the application exists; only the viewport's context has the
-    // compatibility profile and a depth buffer.
+    // Every surface is opaque at full colour depth, as main asks before the
+    // application exists; only the viewport's context has the compatibility
+    // profile and a depth buffer. Qt 6 itself asks "any" (-1) for the alpha
+    // of every widget window; tst_opaque checks what the window obtains.
     int windows = 0;
     int compatibilityContexts = 0;
     for (const ProbedFormat &probed : probedFormats(errors)) {
         const QSurfaceFormat &format = probed.format;
         const QString where = probed.what + QLatin1Char(' ') + QString::fromLocal8Bit(errors);
+        const bool window = probed.what == QLatin1String("window");
+        const int alpha = format.alphaBufferSize();
         QVERIFY2(format.redBufferSize() == 8 && format.greenBufferSize() == 8 &&
-                     format.blueBufferSize() == 8 && format.alphaBufferSize() == 0,
+                     format.blueBufferSize() == 8 && (window ? alpha <= 0 : alpha == 0),
                  qPrintable(where));
-        windows += probed.what == QLatin1String("window") ? 1 : 0;
+        windows += window ? 1 : 0;
         if (probed.what == QLatin1String("context") &&
             format.profile() == QSurfaceFormat::CompatibilityProfile) {
             ++compatibilityContexts;

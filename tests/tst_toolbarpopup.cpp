@@ -1,10 +1,15 @@
 // The shipped program driven from the X server as a user would: hide the
 // tool bar through the main window's pop-up, bring the pop-up back with a
-// right click, show the tool bar again and use a view preset.
+// right click, show the tool bar again and use a view preset. In a plain
+// session, and in one with a global menu, to which the toolkit would hand
+// the menu bar and so take the strip away that the pop-up opens on.
+#include "sessionbus.h"
 #include "xdotool.h"
 
 #include <QProcess>
 #include <QTest>
+
+#include <memory>
 
 class tst_ToolBarPopup : public QObject
 {
@@ -13,6 +18,7 @@ class tst_ToolBarPopup : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void toolBarComesBackThroughThePopup_data();
     void toolBarComesBackThroughThePopup();
 
 private:
@@ -22,6 +28,8 @@ private:
 
     QProcess program;
     QByteArray mainWindow;
+    std::unique_ptr<SessionBus> bus;
+    QProcess registrar;
 };
 
 void tst_ToolBarPopup::initTestCase()
@@ -34,10 +42,13 @@ void tst_ToolBarPopup::initTestCase()
 
 void tst_ToolBarPopup::cleanup()
 {
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished();
+    for (QProcess *process : {&program, &registrar}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished();
+        }
     }
+    bus.reset();
 }
 
 QByteArray tst_ToolBarPopup::nextLine()
@@ -81,8 +92,28 @@ bool tst_ToolBarPopup::chooseToolBarInPopupAfterRightClickAt(const QPoint &posit
     return QTest::qWaitFor([&] { return !popupShown(); }, 5000);
 }
 
+void tst_ToolBarPopup::toolBarComesBackThroughThePopup_data()
+{
+    QTest::addColumn<bool>("globalMenu");
+    QTest::newRow("plain session") << false;
+    QTest::newRow("global menu registrar") << true;
+}
+
 void tst_ToolBarPopup::toolBarComesBackThroughThePopup()
 {
+    QFETCH(bool, globalMenu);
+
+    if (globalMenu) {
+        const QString missing = SessionBus::missingTools();
+        if (!missing.isEmpty()) {
+            QSKIP(qPrintable("needs a session bus (scripts/install-deps.sh test): " + missing));
+        }
+        bus = std::make_unique<SessionBus>();
+        QVERIFY2(bus->start(), qPrintable(bus->error()));
+        QVERIFY2(bus->startService(registrar, QStringLiteral(APPMENUREGISTRAR_SCRIPT)),
+                 qPrintable(bus->error()));
+        program.setProcessEnvironment(bus->environment());
+    }
     program.start(QStringLiteral(QUELMAR_EXECUTABLE), QStringList());
     QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
     mainWindow = mainWindowOf(program.processId());

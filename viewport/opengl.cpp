@@ -2,8 +2,11 @@
 
 #include "eventposition.h"
 #include "glformat.h"
+#include "pickposition.h"
+#include "selectionscope.h"
 #include "variables.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -92,20 +95,6 @@ void drawSquare(double left, double bottom)
     glEnd();
 }
 
-// The cursor in the widget's device pixels, y downwards. Qt 5 hands widgets
-// whole logical pixels and keeps the fraction only in the window position,
-// and Qt draws the GL image at the widget's offset in the window rounded to
-// device pixels; at a ratio that is not whole both shift the cursor off its
-// pixel.
-QPoint devicePixelUnderCursor(const QWidget *widget, const QMouseEvent *event)
-{
-    const double ratio = widget->devicePixelRatioF();
-    const QPointF offset = widget->mapTo(widget->window(), QPoint(0, 0));
-    const QPointF fraction = positionInWindow(event) - wholePixel(positionInWindow(event));
-    const QPointF inWindow = offset + wholePixel(positionInWidget(event)) + fraction;
-    return (inWindow * ratio).toPoint() - (offset * ratio).toPoint();
-}
-
 } // namespace
 
 opengl::opengl(QWidget *parent) : QOpenGLWidget(parent), selectionBuffer(selectionBufferWords, 0)
@@ -113,6 +102,12 @@ opengl::opengl(QWidget *parent) : QOpenGLWidget(parent), selectionBuffer(selecti
     // Only the viewport pays for the depth buffer and the compatibility profile.
     setFormat(viewportSurfaceFormat());
     setTextureFormat(viewportTextureFormat());
+    // Screen readers and UI automation would otherwise know it only by its
+    // place in the window.
+    setAccessibleName(QCoreApplication::translate("opengl", "CAD viewport"));
+    setAccessibleDescription(QCoreApplication::translate(
+        "opengl", "The CAD drawing plane: the wheel zooms, the middle button pans, the right "
+                  "button rotates and a left click reports the objects under the pointer"));
     auto *repaintTimer = new QTimer(this);
     connect(repaintTimer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
     repaintTimer->start(repaintIntervalMs);
@@ -270,7 +265,7 @@ void opengl::mouseMoveEvent(QMouseEvent *event)
 void opengl::mousePressEvent(QMouseEvent *event)
 {
     if (event->buttons() == Qt::LeftButton) {
-        pick(devicePixelUnderCursor(this, event));
+        pick(glWindowPosition(*this, *event, viewport[3]));
     }
     if (event->buttons() == Qt::MiddleButton) {
         snapshot_cad_mousepos_x = mouse_cad_pos_x;
@@ -319,28 +314,26 @@ void opengl::wheelEvent(QWheelEvent *event)
     qDebug() << "zoom_cad : " << zoom_cad;
 }
 
-void opengl::pick(QPoint devicePosition)
+void opengl::pick(QPoint glPosition)
 {
     // Before the first frame there is no context to select with, and a
     // viewport without area has nothing under the cursor.
     if (!context() || !viewportHasArea()) {
         return;
     }
-    makeCurrent();
-    const GLint hits = selectionPass(devicePosition);
+    // A pick warms the driver up as well as the warm-up would.
+    disconnect(warmUpAfterFrame);
+    const GLint hits = selectionPass(glPosition);
 
     printf("%d hits\n", hits);
     // Each pick reaches a piped console when it happens.
     fflush(stdout);
     printHitRecords(hits);
-
-    doneCurrent();
 }
 
-GLint opengl::selectionPass(QPoint devicePosition)
+GLint opengl::selectionPass(QPoint glPosition)
 {
-    // A real pick has warmed the driver up already.
-    disconnect(warmUpAfterFrame);
+    const SelectionScope scope(*this);
 
     std::fill(selectionBuffer.begin(), selectionBuffer.end(), 0);
     glSelectBuffer(GLsizei(selectionBuffer.size()), selectionBuffer.data());
@@ -349,13 +342,8 @@ GLint opengl::selectionPass(QPoint devicePosition)
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    // GL counts rows upwards from the bottom of the image. The image is the
-    // widget's device height rounded, the GL viewport that height cut down
-    // to whole pixels: the rows in between lie above the drawing.
-    const double pixelRatio = devicePixelRatioF();
-    const int rowsAboveViewport = (size() * pixelRatio).height() - int(height() * pixelRatio);
-    gluPickMatrix(devicePosition.x(), viewport[3] + rowsAboveViewport - devicePosition.y(),
-                  pickBoxPixels * pixelRatio, pickBoxPixels * pixelRatio, viewport);
+    const double box = pickBoxPixels * devicePixelRatioF();
+    gluPickMatrix(glPosition.x(), glPosition.y(), box, box, viewport);
     loadFrameProjection();
 
     paintGL();
@@ -367,44 +355,22 @@ GLint opengl::selectionPass(QPoint devicePosition)
 
 void opengl::warmUpSelection()
 {
-    // Once is enough; without area the pass would draw nothing, so wait for
-    // a frame that has one.
-    if (!warmUpAfterFrame || !context() || !viewportHasArea()) {
+    // Once in the viewport's life, and never after a pick: whichever pass
+    // comes first cuts the connection. A call that a frame queued before
+    // then still arrives, and finds it cut.
+    if (!warmUpAfterFrame) {
         return;
     }
-
-    // A pass the user never asked for must leave no trace: the caller's
-    // context, GL's selection buffer and matrix mode, the view state and the
-    // records of no pick yet are all put back.
-    QOpenGLContext *const callerContext = QOpenGLContext::currentContext();
-    QSurface *const callerSurface = callerContext ? callerContext->surface() : nullptr;
-    makeCurrent();
-
-    GLvoid *glBuffer = nullptr;
-    glGetPointerv(GL_SELECTION_BUFFER_POINTER, &glBuffer);
-    GLint glBufferSize = 0;
-    glGetIntegerv(GL_SELECTION_BUFFER_SIZE, &glBufferSize);
-    GLint matrixMode = GL_MODELVIEW;
-    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-    GLfloat modelView[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    GLint storedViewport[4];
-    std::copy(viewport, viewport + 4, storedViewport);
-
-    selectionPass(QPoint(width(), height()) * devicePixelRatioF() / 2);
-
-    std::fill(selectionBuffer.begin(), selectionBuffer.end(), 0);
-    std::copy(storedViewport, storedViewport + 4, viewport);
-    glSelectBuffer(glBufferSize, static_cast<GLuint *>(glBuffer));
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(modelView);
-    glMatrixMode(GLenum(matrixMode));
-
-    if (callerContext) {
-        callerContext->makeCurrent(callerSurface);
-    } else {
-        doneCurrent();
+    // Without area the pass would draw nothing and so warm nothing up; the
+    // next frame tries again.
+    if (!context() || !viewportHasArea()) {
+        return;
     }
+    disconnect(warmUpAfterFrame);
+
+    selectionPass(QPoint(viewport[2], viewport[3]) / 2);
+    // No pick has happened yet, and the buffer says so again.
+    std::fill(selectionBuffer.begin(), selectionBuffer.end(), 0);
 }
 
 void opengl::printHitRecords(GLint hits) const

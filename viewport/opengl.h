@@ -31,9 +31,12 @@ protected:
     void paintGL() override;
 
 private:
-    // A selection pass around a position in the widget's device pixels.
-    void pick(QPoint devicePosition);
-    GLint selectionPass(QPoint devicePosition);
+    // A selection pass around a position in GL's window coordinates, with
+    // its report on the console.
+    void pick(QPoint glPosition);
+    // The pass alone, leaving its records in selectionBuffer; returns the
+    // number of hits.
+    GLint selectionPass(QPoint glPosition);
     void warmUpSelection();
     void printHitRecords(GLint hits) const;
 

@@ -235,13 +235,22 @@ QByteArray SwaySession::run(const QString &program, const QStringList &arguments
     return output.isNull() ? QByteArray("") : output;
 }
 
-QRect SwaySession::windowOf(qint64 pid) const
+QJsonObject SwaySession::windowNodeOf(qint64 pid) const
 {
     const QByteArray tree = run(QStringLiteral("swaymsg"), {"-r", "-t", "get_tree"});
-    const QJsonObject window =
-        findNode(QJsonDocument::fromJson(tree).object(), [pid](const QJsonObject &node) {
-            return qint64(node.value("pid").toDouble()) == pid && node.value("visible").toBool();
-        });
+    return findNode(QJsonDocument::fromJson(tree).object(), [pid](const QJsonObject &node) {
+        return qint64(node.value("pid").toDouble()) == pid && node.value("visible").toBool();
+    });
+}
+
+QString SwaySession::appIdOf(qint64 pid) const
+{
+    return windowNodeOf(pid).value("app_id").toString();
+}
+
+QRect SwaySession::windowOf(qint64 pid) const
+{
+    const QJsonObject window = windowNodeOf(pid);
     if (window.isEmpty()) {
         return QRect();
     }

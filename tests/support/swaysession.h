@@ -44,12 +44,17 @@ public:
     // process, or an empty rectangle while there is none.
     QRect windowOf(qint64 pid) const;
 
+    // The Wayland app_id of that process's window, or an empty string while
+    // there is none.
+    QString appIdOf(qint64 pid) const;
+
     // The whole output as the compositor shows it, in device pixels.
     QImage screenshot() const;
 
 private:
     QStringList asSessionUser(const QString &program, const QStringList &arguments) const;
     QProcessEnvironment clientEnvironment() const;
+    QJsonObject windowNodeOf(qint64 pid) const;
 
     QTemporaryDir runtimeDir;
     QProcess sway;
