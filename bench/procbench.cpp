@@ -1,7 +1,7 @@
 // Measures two programs from outside, in alternating rounds: start-up to the
-// first presented frame, CPU per presented frame at idle, peak memory and,
-// for the first program, the time from a left button press to its count
-// line on the console.
+// first presented frame and the CPU it took, CPU per presented frame at
+// idle, peak memory and, for the first program, the time from a left button
+// press to its count line on the console.
 //
 // Start-up ends when the window is mapped and shows both a light grey
 // layout margin and the black viewport next to it, read back from the X
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
@@ -54,6 +55,7 @@ struct Options
 struct Sample
 {
     double startupMs = 0;
+    double startupCpuMs = 0;
     double cpuMsPerSecond = 0;
     double framesPerSecond = 0;
     double cpuMsPerFrame = 0;
@@ -191,6 +193,31 @@ double cpuMs(pid_t pid)
         }
     }
     return double(utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// The CPU time of all the process's threads so far, to the nanosecond: on a
+// loaded machine the time to a first frame says little, and the clock ticks
+// of /proc/<pid>/stat are too coarse for a start-up.
+double threadsCpuMs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *directory = opendir(tasks.c_str());
+    if (!directory) {
+        return 0;
+    }
+    double ns = 0;
+    while (const dirent *entry = readdir(directory)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        std::ifstream file(tasks + "/" + entry->d_name + "/schedstat");
+        double onCpuNs = 0;
+        if (file >> onCpuNs) {
+            ns += onCpuNs;
+        }
+    }
+    closedir(directory);
+    return ns / 1e6;
 }
 
 long peakKb(pid_t pid)
@@ -359,6 +386,7 @@ std::string measure(Display *display, int damageEvent, const std::string &progra
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     sample.startupMs = msSince(start);
+    sample.startupCpuMs = threadsCpuMs(child.pid);
 
     std::string failure = presented ? "" : "showed no frame within 30 s";
     if (presented) {
@@ -569,11 +597,11 @@ int main(int argc, char *argv[])
                              failure.c_str(), lastXError(display).c_str());
                 return 1;
             }
-            std::printf("round %d %-8s start-up %7.1f ms  cpu %7.1f ms/s  %5.1f frames/s  "
-                        "%6.2f ms/frame  peak %7.0f kB",
+            std::printf("round %d %-8s start-up %7.1f ms (cpu %6.1f ms)  cpu %7.1f ms/s  "
+                        "%5.1f frames/s  %6.2f ms/frame  peak %7.0f kB",
                         round + 1, isReal ? "program" : "baseline", sample.startupMs,
-                        sample.cpuMsPerSecond, sample.framesPerSecond, sample.cpuMsPerFrame,
-                        sample.peakKb);
+                        sample.startupCpuMs, sample.cpuMsPerSecond, sample.framesPerSecond,
+                        sample.cpuMsPerFrame, sample.peakKb);
             if (isReal && options.clicks > 0) {
                 std::printf("  clicks %.2f then %.2f ms", sample.firstClickMs, sample.laterClickMs);
             }
@@ -589,6 +617,7 @@ int main(int argc, char *argv[])
                 options.rounds, options.seconds);
     std::printf("%-34s %10s %10s %7s\n", "", "program", "baseline", "ratio");
     printFigure("start-up to first present (ms)", real, baseline, &Sample::startupMs);
+    printFigure("CPU to first present (ms)", real, baseline, &Sample::startupCpuMs);
     printFigure("CPU per presented frame (ms)", real, baseline, &Sample::cpuMsPerFrame);
     printFigure("presented frames per second", real, baseline, &Sample::framesPerSecond);
     printFigure("CPU per second at idle (ms)", real, baseline, &Sample::cpuMsPerSecond);
