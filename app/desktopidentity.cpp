@@ -1,6 +1,6 @@
 #include "desktopidentity.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 
 void applyDesktopIdentity()
@@ -12,7 +12,7 @@ void applyDesktopIdentity()
     // For window managers and task bars that do not read desktop entries:
     // the installed drawing from the icon theme, or the compiled-in copy
     // when the program runs from where it was built.
-    QApplication::setWindowIcon(
+    QGuiApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("org.quelmar.CadCam"),
                          QIcon(QStringLiteral(":/application/org.quelmar.CadCam.svg"))));
 }

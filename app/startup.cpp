@@ -1,12 +1,33 @@
 #include "startup.h"
 
 #include "glformat.h"
+#include "standardstreams.h"
+
+#include <QCoreApplication>
 
 #include <csignal>
 
+namespace {
+
+// Qt 6 always draws icons at the screen's resolution; Qt 5 only when asked,
+// and otherwise scales the logical-size rendering up, blurred.
+void drawIconsAtScreenResolution()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#endif
+}
+
+} // namespace
+
 void prepareApplication()
 {
+    // First of all: the display connection opened later must not take the
+    // number of a closed console stream.
+    openClosedStandardStreams();
+
     setApplicationSurfaceDefaults();
+    drawIconsAtScreenResolution();
 
     // The console is a side channel: once its reader has gone, writes to it
     // fail and are dropped instead of killing the program with SIGPIPE.

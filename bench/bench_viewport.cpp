@@ -123,6 +123,18 @@ std::pair<double, double> frameTimes(QOpenGLWidget *scene, QOpenGLWidget *clear)
     return {median(sceneSamples), median(clearSamples)};
 }
 
+// Waits for a frame swapped once the widget has the size: the layout
+// gives a fixed size on its next pass.
+bool frameSwappedAt(QOpenGLWidget *widget, const QSize &size)
+{
+    bool drawn = false;
+    const QMetaObject::Connection watching = QObject::connect(
+        widget, &QOpenGLWidget::frameSwapped, [&] { drawn = drawn || widget->size() == size; });
+    const bool swapped = QTest::qWaitFor([&] { return drawn; }, 10000);
+    QObject::disconnect(watching);
+    return swapped;
+}
+
 struct NavigationCase
 {
     const char *name;
@@ -223,9 +235,13 @@ int main(int argc, char *argv[])
 
     // The scene's extra cost at a much smaller size tells fill from the
     // fixed cost of each draw call.
-    view->setFixedSize(320, 160);
-    clearView->setFixedSize(320, 160);
-    QTest::qWait(100);
+    const QSize small(320, 160);
+    view->setFixedSize(small);
+    clearView->setFixedSize(small);
+    if (!frameSwappedAt(view, small) || !frameSwappedAt(clearView, small)) {
+        std::fprintf(stderr, "bench_viewport: no frame at 320x160\n");
+        return 1;
+    }
     const auto [smallScene, smallClear] = frameTimes(view, clearView);
     std::printf("at 320x160: scene %.1f us, clear only %.1f us, scene - clear %.1f us "
                 "(%.1f us at full size)\n",

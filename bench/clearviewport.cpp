@@ -1,25 +1,17 @@
 #include "clearviewport.h"
 
-#include "glformat.h"
-
-#include <QTimer>
+#include "viewportsetup.h"
 
 #include <GL/gl.h>
 
 ClearViewport::ClearViewport(QWidget *parent) : QOpenGLWidget(parent)
 {
-    // The same surface and the same continuous repaint as the real viewport.
-    setFormat(viewportSurfaceFormat());
-    setTextureFormat(viewportTextureFormat());
-    auto *repaintTimer = new QTimer(this);
-    connect(repaintTimer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
-    repaintTimer->start(10);
+    setUpViewportWidget(this);
 }
 
 void ClearViewport::initializeGL()
 {
-    glEnable(GL_DEPTH_TEST);
-    glClearColor(0, 0, 0, 1);
+    setUpViewportGlState();
 }
 
 void ClearViewport::paintGL()

@@ -9,11 +9,7 @@ cmake --build build --target quelmar-cad-cam -j"$(nproc)"
 
 # Qt chooses the platform: X11 where DISPLAY is set, Wayland in a Wayland
 # session (XDG_SESSION_TYPE=wayland); QT_QPA_PLATFORM overrides its choice.
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "quelmar-cad-cam: no display (neither DISPLAY nor WAYLAND_DISPLAY is set);" \
-        "start it from a desktop session." >&2
-    exit 1
-fi
+# With no display at all, the program says so itself and exits with status 1.
 # A Wayland display and nothing else: Qt 5 would try X11 alone and give up.
 if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] &&
     [ "${XDG_SESSION_TYPE:-}" != wayland ]; then

@@ -1,26 +1,45 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs the whole test suite headless:
-# in a normal build on X11 with Mesa's llvmpipe, its in-process tests again
-# on softpipe and on zink, all of it once more on Wayland, then all of it
-# with AddressSanitizer and UBSan.
+# Installs what is missing, builds and runs the whole test suite headless.
+# Each leg runs what can turn out differently there, and nothing else:
+#   the normal build on X11 with Mesa's llvmpipe      everything
+#   the same build on softpipe and on zink           what draws in-process
+#   the same build on Wayland (weston)               what meets the window system
+#   the sanitizer build on X11                       everything the build changes
+# The test labels say which is which (tests/README.md). All of it runs on
+# Qt 5 and again on Qt 6: the toolkit takes part in every leg, composing
+# the window, creating the contexts, delivering input, talking to the
+# platform, and allocating for itself. Last, the two programs are compared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
 
 jobs="$(nproc)"
-run_suite() {
+screen_width=1920
+screen_height=1200
+
+# Tests that need the screen or the pointer to themselves have a display of
+# their own, and the others keep the pointer off their windows, so tests
+# share a display side by side.
+ctest_flags=(--output-on-failure --timeout 600 -j"$jobs")
+
+build() {
     local build_dir="$1"
     shift
     cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     cmake --build "$build_dir" -j"$jobs"
-    xvfb-run -a -s "-screen 0 1920x1200x24" \
-        ctest --test-dir "$build_dir" --output-on-failure --timeout 600
 }
 
-# The in-process tests of a built tree once more; those that need the
-# window presented on the screen have had their run.
-in_process_tests=(ctest --output-on-failure --timeout 600 --label-exclude presented --test-dir)
+# Runs a leg and says how long it took, for whoever trims the next one.
+timed() {
+    local start="$SECONDS"
+    "$@"
+    echo "-- $* took $((SECONDS - start)) s"
+}
+
+on_x11() {
+    xvfb-run -a -s "-screen 0 ${screen_width}x${screen_height}x24" "$@"
+}
 
 # Zink needs a runtime folder; so does Wayland.
 runtime_dir="$(mktemp -d)"
@@ -36,24 +55,39 @@ trap cleanup EXIT
 chmod 700 "$runtime_dir"
 export XDG_RUNTIME_DIR="$runtime_dir"
 
-# Mesa's other drivers with a compatibility profile: softpipe (GL 3.3) and
-# zink over lavapipe's Vulkan (GL 4.6); llvmpipe, the default, ran above.
-run_on_driver() {
-    local build_dir="$1" driver="$2"
-    shift 2
-    echo "== GALLIUM_DRIVER=$driver"
-    GALLIUM_DRIVER="$driver" xvfb-run -a -s "-screen 0 1920x1200x24" \
-        "${in_process_tests[@]}" "$build_dir" "$@"
+# Everything, on X11 with the default driver.
+x11_leg() {
+    local build_dir="$1"
+    shift
+    echo "== X11, llvmpipe: $build_dir"
+    on_x11 ctest --test-dir "$build_dir" "${ctest_flags[@]}" "$@"
 }
 
-# Under headless weston, without X11: Qt on its Wayland platform.
-run_on_wayland() {
-    echo "== QT_QPA_PLATFORM=wayland (weston, headless)"
+# Mesa's other drivers with a compatibility profile: softpipe (GL 3.3) and
+# zink over lavapipe's Vulkan (GL 4.6). Only what the driver draws can
+# differ: the tests that need the window presented on the screen (which
+# Xvfb does not show under zink) had their run, and so had those whose
+# result depends on no driver (packaging; the stress test's arithmetic,
+# whose thousand large frames would also outlast its time on softpipe).
+driver_leg() {
+    local build_dir="$1" driver="$2"
+    echo "== X11, GALLIUM_DRIVER=$driver: $build_dir"
+    GALLIUM_DRIVER="$driver" on_x11 ctest --test-dir "$build_dir" "${ctest_flags[@]}" \
+        --label-exclude 'presented|platform-independent'
+}
+
+# Under headless weston, without X11: Qt on its Wayland platform. What
+# needs X11 tools reports itself skipped; what depends on no window system
+# (packaging, the stress test, the test that brings its own sway) had its run.
+wayland_leg() {
+    local build_dir="$1"
+    echo "== Wayland (weston, headless): $build_dir"
     local socket="quelmar-test-$$"
     # No idle time: a headless output with no input would otherwise go to
     # sleep after five minutes, and with it every frame callback.
-    weston --backend=headless-backend.so --use-pixman --width=1920 --height=1200 --idle-time=0 \
-        --socket="$socket" >"$runtime_dir/weston.log" 2>&1 &
+    weston --backend=headless-backend.so --use-pixman --width="$screen_width" \
+        --height="$screen_height" --idle-time=0 --socket="$socket" \
+        >"$runtime_dir/weston.log" 2>&1 &
     compositor_pid=$!
     local tries=0
     until [ -S "$runtime_dir/$socket" ]; do
@@ -64,9 +98,8 @@ run_on_wayland() {
         tries=$((tries + 1))
         sleep 0.1
     done
-    # The whole suite: what needs X11 tools reports itself skipped.
     env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
-        ctest --output-on-failure --timeout 600 --test-dir "$1"
+        ctest --test-dir "$build_dir" "${ctest_flags[@]}" --label-exclude platform-independent
     kill "$compositor_pid"
     wait "$compositor_pid" || true
     compositor_pid=
@@ -75,12 +108,26 @@ run_on_wayland() {
 # Formatting and shell scripts: seconds, before minutes of building.
 scripts/lint.sh
 
-# The normal build treats compiler warnings as errors.
-run_suite build-tests -DQUELMAR_BENCHMARKS=ON -DQUELMAR_WERROR=ON
-# The random-input stress test draws over a thousand frames of up to
-# 1600 x 1000, which take softpipe longer than the test may run; what it
-# checks does not depend on the driver.
-run_on_driver build-tests softpipe --exclude-regex '^tst_stress$'
-run_on_driver build-tests zink
-run_on_wayland build-tests
-run_suite build-sanitize -DQUELMAR_SANITIZE=ON
+for qt in 5 6; do
+    # Qt 5, the default, keeps the build folders' old names.
+    suffix=
+    [ "$qt" = 5 ] || suffix="-qt$qt"
+
+    # The normal build treats compiler warnings as errors.
+    build "build-tests$suffix" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_BENCHMARKS=ON \
+        -DQUELMAR_WERROR=ON
+    timed x11_leg "build-tests$suffix"
+    timed driver_leg "build-tests$suffix" softpipe
+    timed driver_leg "build-tests$suffix" zink
+    timed wayland_leg "build-tests$suffix"
+
+    # The sanitizers watch the program's own code; the package is built from
+    # the normal build, and the sanitized one ships nothing.
+    build "build-sanitize$suffix" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_SANITIZE=ON
+    timed x11_leg "build-sanitize$suffix" --label-exclude packaging
+done
+
+# The two builds side by side: the same window, console and exit status.
+echo "== X11: Qt 5 and Qt 6 compared"
+timed tests/compare-toolkits.sh build-tests/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
+    build-tests/tests/closewindow

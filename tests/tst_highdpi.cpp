@@ -1,5 +1,6 @@
 // Picking on a screen with more than one device pixel per logical pixel:
 // events come in logical pixels, the GL viewport is in device pixels.
+#include "framesonfailure.h"
 #include "opengl.h"
 #include "testmain.h"
 #include "variables.h"
@@ -90,19 +91,21 @@ void tst_HighDpi::pickFindsWhatIsDrawn()
     QFETCH(QPoint, position);
     QFETCH(QList<int>, names);
 
+    FramesOnFailure frames;
     fixture->move(QPointF(position));
     const auto report = fixture->leftClick(QPointF(position));
     QCOMPARE(report.written, QByteArray::number(names.size()) + " hits\n");
     QCOMPARE(report.names(), names);
     QCOMPARE(report.problems, QStringList());
 
-    const QImage frame = fixture->view()->grabFramebuffer();
+    const QImage frame = frames.keep(fixture->view()->grabFramebuffer());
     const int reach = qRound(4 * expectedRatio) - 1;
     QCOMPARE(ViewportFixture::drawnNear(frame, devicePixel(position), reach), !names.isEmpty());
 }
 
 void tst_HighDpi::framebufferShowsEdgeWherePickLooks()
 {
+    FramesOnFailure frames;
     const QPoint onEdge(480, 160);
     const auto report = fixture->leftClick(QPointF(onEdge));
     QCOMPARE(report.names(), QList<int>({2}));
@@ -111,7 +114,7 @@ void tst_HighDpi::framebufferShowsEdgeWherePickLooks()
     // The 2-pixel line at CAD x = 100 covers the device columns either side
     // of the boundary; inside the square, clear of the diagonal through it,
     // the frame is black: logical (460, 180) is CAD (75, 25).
-    const QImage frame = fixture->view()->grabFramebuffer();
+    const QImage frame = frames.keep(fixture->view()->grabFramebuffer());
     const QPoint edge = devicePixel(onEdge);
     QCOMPARE(frame.pixel(edge.x() - 1, edge.y()), qRgb(255, 255, 255));
     QCOMPARE(frame.pixel(edge.x(), edge.y()), qRgb(255, 255, 255));

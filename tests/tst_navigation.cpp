@@ -4,6 +4,7 @@
 #include "testmain.h"
 #include "variables.h"
 #include "viewportfixture.h"
+#include "viewstate.h"
 
 #include <QTest>
 
@@ -47,10 +48,7 @@ void tst_Navigation::initTestCase()
     QVERIFY(fixture->show());
     QCOMPARE(screen_pixel_ratio, 2.0);
     QCOMPARE(zoom_cad, 500.0);
-    QCOMPARE(zoom_cad_left, 500.0);
-    QCOMPARE(zoom_cad_right, 500.0);
-    QCOMPARE(zoom_cad_top, 250.0);
-    QCOMPARE(zoom_cad_bottom, 250.0);
+    QUELMAR_COMPARE_EXTENTS(500.0, 500.0, 250.0, 250.0);
 }
 
 void tst_Navigation::init()
@@ -70,10 +68,7 @@ void tst_Navigation::pressBeforeAnyMoveAnchorsAtStartPosition()
 
     // So the first drag step brings the origin under the cursor.
     fixture->move(QPointF(800, 100), Qt::MiddleButton);
-    QCOMPARE(zoom_cad_left, 800.0);
-    QCOMPARE(zoom_cad_right, 200.0);
-    QCOMPARE(zoom_cad_top, 100.0);
-    QCOMPARE(zoom_cad_bottom, 400.0);
+    QUELMAR_COMPARE_EXTENTS(800.0, 200.0, 100.0, 400.0);
     fixture->release(QPointF(800, 100), Qt::MiddleButton, Qt::NoButton);
 }
 
@@ -81,11 +76,11 @@ void tst_Navigation::cursorMapping_data()
 {
     QTest::addColumn<QPointF>("position");
     QTest::addColumn<Qt::MouseButtons>("buttons");
-    QTest::addColumn<QRectF>("extents"); // left, top, right, bottom distances from the origin
-    QTest::addColumn<QPointF>("pixel");  // x, and y counted up from the bottom edge
+    QTest::addColumn<Extents>("extents");
+    QTest::addColumn<QPointF>("pixel"); // x, and y counted up from the bottom edge
     QTest::addColumn<QPointF>("cad");
 
-    const QRectF reset(500, 250, 500, 250);
+    const Extents reset{500, 500, 250, 250};
     QTest::newRow("centre") << QPointF(500, 250) << Qt::MouseButtons() << reset << QPointF(500, 250)
                             << QPointF(0, 0);
     QTest::newRow("left edge") << QPointF(0, 250) << Qt::MouseButtons() << reset << QPointF(0, 250)
@@ -108,13 +103,13 @@ void tst_Navigation::cursorMapping_data()
         << QPointF(-10.6, 500.4) << Qt::MouseButtons() << reset << QPointF(-11, 0)
         << QPointF(-511, -250);
     QTest::newRow("panned, top left corner")
-        << QPointF(0, 0) << Qt::MouseButtons() << QRectF(600, 300, 400, 200) << QPointF(0, 500)
+        << QPointF(0, 0) << Qt::MouseButtons() << Extents{600, 400, 300, 200} << QPointF(0, 500)
         << QPointF(-600, 300);
     QTest::newRow("panned, bottom right corner")
-        << QPointF(1000, 500) << Qt::MouseButtons() << QRectF(600, 300, 400, 200)
+        << QPointF(1000, 500) << Qt::MouseButtons() << Extents{600, 400, 300, 200}
         << QPointF(1000, 0) << QPointF(400, -200);
     QTest::newRow("zoomed in") << QPointF(750, 125) << Qt::MouseButtons()
-                               << QRectF(250, 125, 250, 125) << QPointF(750, 375)
+                               << Extents{250, 250, 125, 125} << QPointF(750, 375)
                                << QPointF(125, 62.5);
     QTest::newRow("left held") << QPointF(250, 100) << Qt::MouseButtons(Qt::LeftButton) << reset
                                << QPointF(250, 400) << QPointF(-250, 150);
@@ -127,28 +122,22 @@ void tst_Navigation::cursorMapping()
 {
     QFETCH(QPointF, position);
     QFETCH(Qt::MouseButtons, buttons);
-    QFETCH(QRectF, extents);
+    QFETCH(Extents, extents);
     QFETCH(QPointF, pixel);
     QFETCH(QPointF, cad);
 
-    zoom_cad_left = extents.left();
-    zoom_cad_top = extents.top();
-    zoom_cad_right = extents.width();
-    zoom_cad_bottom = extents.height();
+    setExtents(extents);
 
     fixture->move(position, buttons);
 
-    QCOMPARE(screen_cad_width, extents.left() + extents.width());
-    QCOMPARE(screen_cad_height, extents.top() + extents.height());
+    QCOMPARE(screen_cad_width, extents.left + extents.right);
+    QCOMPARE(screen_cad_height, extents.top + extents.bottom);
     QCOMPARE(mouse_pixel_pos_x, pixel.x());
     QCOMPARE(mouse_pixel_pos_y, pixel.y());
     QCOMPARE(mouse_cad_pos_x, cad.x());
     QCOMPARE(mouse_cad_pos_y, cad.y());
     // Only an exact middle or right set drags.
-    QCOMPARE(zoom_cad_left, extents.left());
-    QCOMPARE(zoom_cad_top, extents.top());
-    QCOMPARE(zoom_cad_right, extents.width());
-    QCOMPARE(zoom_cad_bottom, extents.height());
+    QUELMAR_COMPARE_EXTENTS(extents);
     QCOMPARE(gl_rotate_x, 0.0);
     QCOMPARE(gl_rotate_z, 0.0);
 }
@@ -193,20 +182,14 @@ void tst_Navigation::wheelStep()
     QFETCH(QStringList, messages);
 
     zoom_cad = startZoom;
-    zoom_cad_left = startZoom;
-    zoom_cad_right = startZoom;
-    zoom_cad_top = startZoom / 2;
-    zoom_cad_bottom = startZoom / 2;
+    setExtents({startZoom, startZoom, startZoom / 2, startZoom / 2});
 
     MessageCapture capture;
     fixture->wheel(angleDelta);
 
     QCOMPARE(capture.allMessages(), messages);
     QCOMPARE(zoom_cad, zoom);
-    QCOMPARE(zoom_cad_left, zoom);
-    QCOMPARE(zoom_cad_right, zoom);
-    QCOMPARE(zoom_cad_top, zoom / 2);
-    QCOMPARE(zoom_cad_bottom, zoom / 2);
+    QUELMAR_COMPARE_EXTENTS(zoom, zoom, zoom / 2, zoom / 2);
 }
 
 void tst_Navigation::zoomTowardsUserStopsAtFloor()
@@ -219,18 +202,12 @@ void tst_Navigation::zoomTowardsUserStopsAtFloor()
         QCOMPARE(zoom_cad, expected);
         QCOMPARE(capture.allMessages(), QStringList{"zoom_cad :  " + QString::number(expected)});
     }
-    QCOMPARE(zoom_cad_left, 25.0);
-    QCOMPARE(zoom_cad_right, 25.0);
-    QCOMPARE(zoom_cad_top, 12.5);
-    QCOMPARE(zoom_cad_bottom, 12.5);
+    QUELMAR_COMPARE_EXTENTS(25.0, 25.0, 12.5, 12.5);
 
     capture.clear();
     fixture->wheel(QPoint(0, -120));
     QCOMPARE(zoom_cad, 25.0);
-    QCOMPARE(zoom_cad_left, 25.0);
-    QCOMPARE(zoom_cad_right, 25.0);
-    QCOMPARE(zoom_cad_top, 12.5);
-    QCOMPARE(zoom_cad_bottom, 12.5);
+    QUELMAR_COMPARE_EXTENTS(25.0, 25.0, 12.5, 12.5);
     QVERIFY(capture.allMessages().isEmpty());
 }
 
@@ -239,23 +216,23 @@ void tst_Navigation::middleDragPans_data()
     QTest::addColumn<QPoint>("target");
     QTest::addColumn<int>("moveEvents");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::addColumn<QRectF>("extents"); // left, top, right, bottom
+    QTest::addColumn<Extents>("extents");
 
     QTest::newRow("right, one event")
-        << QPoint(600, 250) << 1 << Qt::KeyboardModifiers() << QRectF(600, 250, 400, 250);
+        << QPoint(600, 250) << 1 << Qt::KeyboardModifiers() << Extents{600, 400, 250, 250};
     QTest::newRow("right, twenty events")
-        << QPoint(600, 250) << 20 << Qt::KeyboardModifiers() << QRectF(600, 250, 400, 250);
+        << QPoint(600, 250) << 20 << Qt::KeyboardModifiers() << Extents{600, 400, 250, 250};
     QTest::newRow("right, seven uneven events")
-        << QPoint(600, 250) << 7 << Qt::KeyboardModifiers() << QRectF(600, 250, 400, 250);
+        << QPoint(600, 250) << 7 << Qt::KeyboardModifiers() << Extents{600, 400, 250, 250};
     QTest::newRow("right and down, one event")
-        << QPoint(600, 300) << 1 << Qt::KeyboardModifiers() << QRectF(600, 300, 400, 200);
+        << QPoint(600, 300) << 1 << Qt::KeyboardModifiers() << Extents{600, 400, 300, 200};
     QTest::newRow("right and down, twenty events")
-        << QPoint(600, 300) << 20 << Qt::KeyboardModifiers() << QRectF(600, 300, 400, 200);
+        << QPoint(600, 300) << 20 << Qt::KeyboardModifiers() << Extents{600, 400, 300, 200};
     QTest::newRow("modifiers held")
         << QPoint(600, 300) << 1 << (Qt::ShiftModifier | Qt::ControlModifier)
-        << QRectF(600, 300, 400, 200);
+        << Extents{600, 400, 300, 200};
     QTest::newRow("beyond the widget")
-        << QPoint(1200, 600) << 5 << Qt::KeyboardModifiers() << QRectF(1200, 600, -200, -100);
+        << QPoint(1200, 600) << 5 << Qt::KeyboardModifiers() << Extents{1200, -200, 600, -100};
 }
 
 void tst_Navigation::middleDragPans()
@@ -263,7 +240,7 @@ void tst_Navigation::middleDragPans()
     QFETCH(QPoint, target);
     QFETCH(int, moveEvents);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    QFETCH(QRectF, extents);
+    QFETCH(Extents, extents);
 
     const QPointF start(500, 250);
     fixture->move(start);
@@ -280,10 +257,7 @@ void tst_Navigation::middleDragPans()
     }
     fixture->release(QPointF(target), Qt::MiddleButton, Qt::NoButton);
 
-    QCOMPARE(zoom_cad_left, extents.left());
-    QCOMPARE(zoom_cad_top, extents.top());
-    QCOMPARE(zoom_cad_right, extents.width());
-    QCOMPARE(zoom_cad_bottom, extents.height());
+    QUELMAR_COMPARE_EXTENTS(extents);
     QCOMPARE(zoom_cad, 500.0);
 
     // The grabbed point, the origin, is under the cursor again; without a
@@ -291,8 +265,7 @@ void tst_Navigation::middleDragPans()
     fixture->move(QPointF(target));
     QCOMPARE(mouse_cad_pos_x, 0.0);
     QCOMPARE(mouse_cad_pos_y, 0.0);
-    QCOMPARE(zoom_cad_left, extents.left());
-    QCOMPARE(zoom_cad_top, extents.top());
+    QUELMAR_COMPARE_EXTENTS(extents);
 }
 
 void tst_Navigation::rightDragRotates_data()
@@ -331,8 +304,7 @@ void tst_Navigation::rightDragRotates()
             fixture->wheel(QPoint(0, -120));
         }
     }
-    const double left = zoom_cad_left;
-    const double top = zoom_cad_top;
+    const Extents before = currentExtents();
 
     const QPointF start(500, 250);
     fixture->move(start);
@@ -347,8 +319,7 @@ void tst_Navigation::rightDragRotates()
     fixture->release(QPointF(target), Qt::RightButton, Qt::NoButton);
 
     QCOMPARE(gl_rotate_y, 0.0);
-    QCOMPARE(zoom_cad_left, left);
-    QCOMPARE(zoom_cad_top, top);
+    QUELMAR_COMPARE_EXTENTS(before);
     QCOMPARE(snapshot_cad_mousepos_x, 0.0);
     QCOMPARE(snapshot_cad_mousepos_y, 0.0);
 }
@@ -366,10 +337,7 @@ void tst_Navigation::rightPressWithLeftHeldAnchorsWithoutDragging()
 
     for (const QPointF &position : {QPointF(700, 100), QPointF(300, 450)}) {
         fixture->move(position, Qt::LeftButton | Qt::RightButton);
-        QCOMPARE(zoom_cad_left, 500.0);
-        QCOMPARE(zoom_cad_right, 500.0);
-        QCOMPARE(zoom_cad_top, 250.0);
-        QCOMPARE(zoom_cad_bottom, 250.0);
+        QUELMAR_COMPARE_EXTENTS(500.0, 500.0, 250.0, 250.0);
         QCOMPARE(gl_rotate_x, 0.0);
         QCOMPARE(gl_rotate_z, 0.0);
     }
@@ -416,10 +384,7 @@ void tst_Navigation::middleDragAfterRightReleasePansToRightAnchor()
     // The first middle move pans the right press's anchor, the origin,
     // under the cursor.
     fixture->move(QPointF(650, 300), Qt::MiddleButton);
-    QCOMPARE(zoom_cad_left, 650.0);
-    QCOMPARE(zoom_cad_right, 350.0);
-    QCOMPARE(zoom_cad_top, 300.0);
-    QCOMPARE(zoom_cad_bottom, 200.0);
+    QUELMAR_COMPARE_EXTENTS(650.0, 350.0, 300.0, 200.0);
     fixture->release(QPointF(650, 300), Qt::MiddleButton, Qt::NoButton);
 
     fixture->move(QPointF(650, 300));

@@ -1,5 +1,6 @@
 // The window is opaque: the scene draws some lines with alpha 0, and no pixel
 // of what the window shows may carry that alpha to the desktop.
+#include "framesonfailure.h"
 #include "glerrors.h"
 #include "mainwindow.h"
 #include "opengl.h"
@@ -29,7 +30,6 @@ private slots:
     void alphaZeroLinesKeepTheirColour();
 
 private:
-    // The device pixel of a CAD point of the drawing plane in the top view.
     ViewportFixture fixture{ViewportFixture::Host::InMainWindow};
     MainWindow *window = nullptr;
     opengl *view = nullptr;
@@ -69,7 +69,8 @@ void tst_Opaque::surfacesHaveFullColourDepth()
 
 void tst_Opaque::grabbedFrameIsOpaque()
 {
-    const QImage frame = view->grabFramebuffer();
+    FramesOnFailure frames;
+    const QImage frame = frames.keep(view->grabFramebuffer());
     QVERIFY(!frame.isNull());
     for (int y = 0; y < frame.height(); ++y) {
         for (int x = 0; x < frame.width(); ++x) {
@@ -95,6 +96,10 @@ void tst_Opaque::composedFrameIsOpaque()
     const QStringList errors = drainGlErrors();
     view->doneCurrent();
     QCOMPARE(errors, QStringList());
+    FramesOnFailure frames;
+    // GL's rows run upwards.
+    frames.keep(
+        QImage(pixels.data(), size.width(), size.height(), QImage::Format_RGBA8888).mirrored());
 
     std::size_t translucent = 0;
     for (std::size_t i = 3; i < pixels.size(); i += 4) {
@@ -126,7 +131,8 @@ void tst_Opaque::alphaZeroLinesKeepTheirColour()
 
     // A 2-pixel line covers the pixels either side of its centre, so one of
     // the three pixels across it lies wholly on the line.
-    const QImage frame = view->grabFramebuffer();
+    FramesOnFailure frames;
+    const QImage frame = frames.keep(view->grabFramebuffer());
     const QPoint centre = pixelOf({cad.x(), cad.y(), 0}, frame);
     QList<QRgb> seen;
     for (int step = -1; step <= 1; ++step) {

@@ -3,6 +3,7 @@
 // enter through the window as the platform delivers them, so the viewport
 // sees what Qt makes of a device position; the pick box must be centred on
 // that device pixel, as the user sees the drawing on screen.
+#include "framesonfailure.h"
 #include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
@@ -127,6 +128,7 @@ void tst_PickCentre::boxIsCentredOnTheCursor()
     QFETCH(double, beyondBox);
     QFETCH(bool, hit);
 
+    FramesOnFailure frames;
     fixture->resetView();
 
     // A whole device pixel position draws the 2-pixel line on exactly the
@@ -135,7 +137,7 @@ void tst_PickCentre::boxIsCentredOnTheCursor()
     const int nominal = qRound(0.6 * (vertical ? image.width() : image.height()));
     const double perUnit = placeEdge(vertical, nominal);
     QVERIFY(waitForFrames());
-    const QImage screen = windowOnScreen();
+    const QImage screen = frames.keep(windowOnScreen(), QStringLiteral("screen"));
     QVERIFY(!screen.isNull());
 
     // Along the middle of the edge: 50 units from its ends, so 50 * perUnit

@@ -1,4 +1,5 @@
 // Left clicks in the viewport: the selection pass and its console report.
+#include "framesonfailure.h"
 #include "glerrors.h"
 #include "inputevents.h"
 #include "messagecapture.h"
@@ -23,6 +24,14 @@ Q_DECLARE_METATYPE(Qt::MouseButton)
 namespace {
 
 enum class Caller { None, OtherContext, ViewportsContext };
+
+// The four messages of a hit on the flat object of this name: one name, and
+// the depth of the plane z = 0 from both ends.
+QStringList flatObjectRecord(int name)
+{
+    return {QStringLiteral(" Level :  1"), QStringLiteral(" Min   :  0.5"),
+            QStringLiteral(" Max   :  0.5"), QStringLiteral(" ID    :  %1").arg(name)};
+}
 
 } // namespace
 
@@ -84,34 +93,26 @@ void tst_Picking::pickReportsHitRecords_data()
 
     // Top view at the reset extents: pixel (500 + x, 250 - y) shows CAD (x, y).
     QTest::newRow("square 2, middle of right edge")
-        << QPoint(600, 200) << QByteArray("1 hits\n")
-        << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  2"};
+        << QPoint(600, 200) << QByteArray("1 hits\n") << flatObjectRecord(2);
     QTest::newRow("diagonal, middle")
-        << QPoint(540, 210) << QByteArray("1 hits\n")
-        << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  4"};
+        << QPoint(540, 210) << QByteArray("1 hits\n") << flatObjectRecord(4);
     // The diagonal ends at (80, 80): the box around (78, 78) holds its end,
     // the one around (86, 86) lies just beyond it.
     QTest::newRow("diagonal, end")
-        << QPoint(578, 172) << QByteArray("1 hits\n")
-        << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  4"};
+        << QPoint(578, 172) << QByteArray("1 hits\n") << flatObjectRecord(4);
     QTest::newRow("just past the diagonal's end")
         << QPoint(586, 164) << QByteArray("0 hits\n") << QStringList();
     QTest::newRow("square 1, top edge")
-        << QPoint(350, 150) << QByteArray("1 hits\n")
-        << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  1"};
+        << QPoint(350, 150) << QByteArray("1 hits\n") << flatObjectRecord(1);
     QTest::newRow("square 3, bottom edge")
-        << QPoint(750, 250) << QByteArray("1 hits\n")
-        << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  3"};
+        << QPoint(750, 250) << QByteArray("1 hits\n") << flatObjectRecord(3);
     QTest::newRow("square 2, corner: two edges, one record")
-        << QPoint(500, 150) << QByteArray("1 hits\n")
-        << QStringList{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  2"};
+        << QPoint(500, 150) << QByteArray("1 hits\n") << flatObjectRecord(2);
     QTest::newRow("empty space") << QPoint(450, 50) << QByteArray("0 hits\n") << QStringList();
     // The marker comes first, unnamed, its cone tip nearer the viewer (z 30).
     QTest::newRow("origin") << QPoint(500, 250) << QByteArray("3 hits\n")
-                            << QStringList{" Level :  0",   " Min   :  0.49985", " Max   :  0.5",
-                                           " Level :  1",   " Min   :  0.5",     " Max   :  0.5",
-                                           " ID    :  2",   " Level :  1",       " Min   :  0.5",
-                                           " Max   :  0.5", " ID    :  4"};
+                            << QStringList{" Level :  0", " Min   :  0.49985", " Max   :  0.5"} +
+                                   flatObjectRecord(2) + flatObjectRecord(4);
 }
 
 void tst_Picking::pickReportsHitRecords()
@@ -170,6 +171,7 @@ void tst_Picking::pickFollowsView()
     QFETCH(QPoint, position);
     QFETCH(QList<int>, names);
 
+    FramesOnFailure frames;
     {
         MessageCapture quiet;
         for (int step = 0; step < qAbs(wheelSteps); ++step) {
@@ -196,12 +198,13 @@ void tst_Picking::pickFollowsView()
     QCOMPARE(viewStateChanges(before, viewStateVariables()), QStringList());
 
     // The pick box holds a drawn pixel exactly when the pick found something.
-    const QImage frame = fixture->view()->grabFramebuffer();
+    const QImage frame = frames.keep(fixture->view()->grabFramebuffer());
     QCOMPARE(ViewportFixture::drawnNear(frame, position, 4), !names.isEmpty());
 }
 
 void tst_Picking::rightDragTurnsDrawingClockwise()
 {
+    FramesOnFailure frames;
     const QPointF centre(500, 250);
     const QPointF right(600, 250); // CAD (100, 0), a corner of square 2
     const auto unturned = fixture->leftClick(right);
@@ -222,7 +225,7 @@ void tst_Picking::rightDragTurnsDrawingClockwise()
     QCOMPARE(report.names(), QList<int>({4}));
     QCOMPARE(report.problems, QStringList());
     // Square 2's bottom edge now runs down to the right, through CAD (60, -60).
-    const QImage frame = fixture->view()->grabFramebuffer();
+    const QImage frame = frames.keep(fixture->view()->grabFramebuffer());
     QVERIFY(ViewportFixture::drawnNear(frame, QPoint(560, 310), 1));
 }
 
@@ -281,8 +284,7 @@ void tst_Picking::leftDoubleClickPicksTwice()
     fixture->release(onDiagonal, Qt::LeftButton, Qt::NoButton);
 
     QCOMPARE(output.takeWritten(), QByteArray("1 hits\n1 hits\n"));
-    const QStringList record{" Level :  1", " Min   :  0.5", " Max   :  0.5", " ID    :  4"};
-    QCOMPARE(messages.allMessages(), record + record);
+    QCOMPARE(messages.allMessages(), flatObjectRecord(4) + flatObjectRecord(4));
 }
 
 void tst_Picking::pickLeavesGlStateAsFound()

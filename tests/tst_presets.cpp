@@ -1,5 +1,6 @@
 // The tool bar's 3D and top view presets: the actions, how their check marks
 // and the view rotations follow clicks, and the picture the 3D preset gives.
+#include "framesonfailure.h"
 #include "mainwindow.h"
 #include "opengl.h"
 #include "testmain.h"
@@ -8,8 +9,10 @@
 #include "viewstate.h"
 
 #include <QAction>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -103,6 +106,28 @@ double directionOfColour(const QImage &image, QPoint origin, QRgb colour)
     return angle * 180 / M_PI;
 }
 
+// Where the drawing lies wholly within the image: the offset at which every
+// opaque pixel of the drawing is the image's pixel. (-1, -1) if none.
+QPoint whereDrawn(const QImage &image, const QImage &drawing)
+{
+    for (int top = 0; top + drawing.height() <= image.height(); ++top) {
+        for (int left = 0; left + drawing.width() <= image.width(); ++left) {
+            bool matches = true;
+            for (int y = 0; matches && y < drawing.height(); ++y) {
+                for (int x = 0; matches && x < drawing.width(); ++x) {
+                    const QRgb pixel = drawing.pixel(x, y);
+                    matches = qAlpha(pixel) != 255 ||
+                              (image.pixel(left + x, top + y) & RGB_MASK) == (pixel & RGB_MASK);
+                }
+            }
+            if (matches) {
+                return QPoint(left, top);
+            }
+        }
+    }
+    return QPoint(-1, -1);
+}
+
 } // namespace
 
 class tst_Presets : public QObject
@@ -122,6 +147,8 @@ private slots:
     void startsWithNeitherCheckedAndTopRotations();
     void actionsOfTheToolBar_data();
     void actionsOfTheToolBar();
+    void iconsAreDrawnAtTheScreensResolution_data();
+    void iconsAreDrawnAtTheScreensResolution();
     void clickSequences_data();
     void clickSequences();
     void clickingCheckedPresetAfterRightDrag_data();
@@ -220,6 +247,39 @@ void tst_Presets::actionsOfTheToolBar()
     QCOMPARE(toolBar->actions().size(), 2);
     QCOMPARE(toolBar->actions().at(position), presetAction);
     QVERIFY(toolBar->widgetForAction(presetAction));
+}
+
+void tst_Presets::iconsAreDrawnAtTheScreensResolution_data()
+{
+    actionsOfTheToolBar_data();
+}
+
+// At a device pixel ratio of 2, the button shows the drawing rendered at
+// 48 screen pixels, as sharp as the screen allows, and not the 24-pixel
+// rendering scaled up.
+void tst_Presets::iconsAreDrawnAtTheScreensResolution()
+{
+    QFETCH(QString, preset);
+    QFETCH(QString, iconPath);
+
+    QWidget *button = toolBar->widgetForAction(action(preset));
+    QVERIFY(button);
+    const QImage shown = button->grab().toImage();
+    const int side = qRound(toolBar->iconSize().height() * button->devicePixelRatioF());
+    QCOMPARE(toolBar->iconSize(), QSize(24, 24));
+
+    QImage drawing(side, side, QImage::Format_ARGB32_Premultiplied);
+    drawing.fill(Qt::transparent);
+    QPainter painter(&drawing);
+    QSvgRenderer(iconPath).render(&painter);
+    painter.end();
+
+    const QPoint at = whereDrawn(shown, drawing.convertToFormat(QImage::Format_ARGB32));
+    QVERIFY2(at != QPoint(-1, -1),
+             qPrintable(QStringLiteral("the %1-pixel drawing is nowhere on the %2 x %3 button")
+                            .arg(side)
+                            .arg(shown.width())
+                            .arg(shown.height())));
 }
 
 void tst_Presets::clickSequences_data()
@@ -380,8 +440,9 @@ void tst_Presets::presetsLeaveZoomAndPanAlone()
 
 void tst_Presets::preset3dPicture()
 {
+    FramesOnFailure frames;
     action(QStringLiteral("3d"))->trigger();
-    const QImage image = view->grabFramebuffer();
+    const QImage image = frames.keep(view->grabFramebuffer());
     QVERIFY(!image.isNull());
     // The extents are symmetric after the reset, so the origin is the centre.
     const QPoint origin(image.width() / 2, image.height() / 2);

@@ -1,5 +1,6 @@
 // The frame the viewport renders: where the scene's objects land on screen,
 // in which colours, and the GL state a frame leaves behind.
+#include "framesonfailure.h"
 #include "glerrors.h"
 #include "opengl.h"
 #include "sceneprojection.h"
@@ -320,7 +321,8 @@ void tst_Scene::objectsAppearWhereTheProjectionPutsThem()
     gl_rotate_x = rotateX;
     gl_rotate_y = rotateY;
     gl_rotate_z = rotateZ;
-    const QImage image = view->grabFramebuffer();
+    FramesOnFailure frames;
+    const QImage image = frames.keep(view->grabFramebuffer());
     QCOMPARE(image.size(), QSize(1000, 500));
 
     const QPoint pixel = pixelOf(point, image);
@@ -360,7 +362,8 @@ void tst_Scene::emptyAreasAreBlack()
 {
     QFETCH(QPointF, point);
 
-    const QImage image = view->grabFramebuffer();
+    FramesOnFailure frames;
+    const QImage image = frames.keep(view->grabFramebuffer());
     const QPoint pixel = pixelOf({point.x(), point.y(), 0}, image);
     // Nothing within two pixels either way.
     for (int dy = -2; dy <= 2; ++dy) {
@@ -377,7 +380,8 @@ void tst_Scene::emptyAreasAreBlack()
 
 void tst_Scene::frameHoldsOnlyFlatSceneColours()
 {
-    const QImage image = view->grabFramebuffer();
+    FramesOnFailure frames;
+    const QImage image = frames.keep(view->grabFramebuffer());
     std::map<QRgb, int> counts;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -518,7 +522,8 @@ void tst_Scene::originMarkerShapesUpClose()
     QFETCH(QRgb, colour);
 
     showCadWindow(centre.x(), centre.y(), halfWidth);
-    const QImage image = view->grabFramebuffer();
+    FramesOnFailure frames;
+    const QImage image = frames.keep(view->grabFramebuffer());
 
     const double radians = angle * M_PI / 180;
     const Point3 point{centre.x() + radius * std::cos(radians),
@@ -548,7 +553,8 @@ void tst_Scene::windowResizeShowsAThousandUnitsAcross()
     // Zoom and pan first: the resize must discard them.
     showCadWindow(120, -40, 300);
     QVERIFY(fixture->resize(size));
-    const QImage image = view->grabFramebuffer();
+    FramesOnFailure frames;
+    const QImage image = frames.keep(view->grabFramebuffer());
     QCOMPARE(image.size(), size);
 
     // The same CAD point lands on the same fraction of the width at any size.

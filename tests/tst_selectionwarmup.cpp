@@ -1,11 +1,13 @@
 // The selection pass the viewport runs once its first frame is on screen,
 // so that the first click does not wait for the driver: it must run after
 // that frame, once, and leave nothing a user or a caller could notice.
+#include "framesonfailure.h"
 #include "inputevents.h"
 #include "messagecapture.h"
 #include "opengl.h"
 #include "stdoutcapture.h"
 #include "testmain.h"
+#include "variables.h"
 #include "viewportfixture.h"
 #include "viewstate.h"
 
@@ -143,6 +145,7 @@ private slots:
     void isSilent();
     void leavesStateAsFound();
     void clickBeforeWarmUpMakesItNeedless();
+    void waitsForFrameWithContextAndArea();
 
 private:
     // Shows a new main window; atFirstFrame runs as the first frame has been
@@ -265,6 +268,9 @@ void tst_SelectionWarmUp::leavesStateAsFound()
                    // Whatever a caller has made current must be current again.
                    callerContext.makeCurrent(&callerSurface);
                });
+    FramesOnFailure frames;
+    frames.keep(glBefore.pixels.mirrored(), QStringLiteral("before"));
+    frames.keep(glAfter.pixels.mirrored(), QStringLiteral("after"));
     QCOMPARE(selectionPasses.size(), std::size_t(1));
     QCOMPARE(currentAfter, &callerContext);
     QCOMPARE(surfaceAfter, &callerSurface);
@@ -288,6 +294,47 @@ void tst_SelectionWarmUp::clickBeforeWarmUpMakesItNeedless()
         [](opengl *) {});
     fflush(stdout);
     QCOMPARE(output.takeWritten(), QByteArray("0 hits\n"));
+    QCOMPARE(selectionPasses.size(), std::size_t(1));
+}
+
+// A window started at its smallest leaves the viewport no area: it then
+// swaps frames before it has a context, and the pass must wait for the
+// first frame that has both.
+void tst_SelectionWarmUp::waitsForFrameWithContextAndArea()
+{
+    // The view state of a program that has not sized a viewport yet.
+    screen_pixel_widht = 0;
+    screen_pixel_height = 0;
+    fixture = std::make_unique<ViewportFixture>(ViewportFixture::Host::InContainer, QSize(600, 0),
+                                                QSize(800, 400));
+    opengl *const view = fixture->view();
+    bool reacted = false;
+    std::size_t passesWithoutArea = 1;
+    bool contextWithoutArea = true;
+    QMetaObject::Connection firstFrame;
+    firstFrame = connect(view, &QOpenGLWidget::frameSwapped, this, [&] {
+        disconnect(firstFrame);
+        // Queued after the viewport's own reaction to this frame.
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                passesWithoutArea = selectionPasses.size();
+                contextWithoutArea = view->context() != nullptr;
+                reacted = true;
+            },
+            Qt::QueuedConnection);
+    });
+    QVERIFY(fixture->show());
+    QVERIFY(QTest::qWaitFor([&] { return reacted; }, 10000));
+    QVERIFY(!contextWithoutArea);
+    QCOMPARE(passesWithoutArea, std::size_t(0));
+
+    QVERIFY(fixture->resize(QSize(600, 300)));
+    QVERIFY(QTest::qWaitFor([] { return !selectionPasses.empty(); }, 10000));
+    QCOMPARE(selectionPasses.front(), view->context());
+    for (int frame = 0; frame < 5; ++frame) {
+        QVERIFY(fixture->waitForFrame());
+    }
     QCOMPARE(selectionPasses.size(), std::size_t(1));
 }
 

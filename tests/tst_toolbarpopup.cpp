@@ -94,25 +94,30 @@ bool tst_ToolBarPopup::chooseToolBarInPopupAfterRightClickAt(const QPoint &posit
 
 void tst_ToolBarPopup::toolBarComesBackThroughThePopup_data()
 {
+    QTest::addColumn<bool>("sessionBus");
     QTest::addColumn<bool>("globalMenu");
-    QTest::newRow("plain session") << false;
-    QTest::newRow("global menu registrar") << true;
+    QTest::newRow("as the tests run") << false << false;
+    QTest::newRow("session bus") << true << false;
+    QTest::newRow("session bus with a global menu") << true << true;
 }
 
 void tst_ToolBarPopup::toolBarComesBackThroughThePopup()
 {
+    QFETCH(bool, sessionBus);
     QFETCH(bool, globalMenu);
 
-    if (globalMenu) {
+    if (sessionBus) {
         const QString missing = SessionBus::missingTools();
         if (!missing.isEmpty()) {
             QSKIP(qPrintable("needs a session bus (scripts/install-deps.sh test): " + missing));
         }
         bus = std::make_unique<SessionBus>();
         QVERIFY2(bus->start(), qPrintable(bus->error()));
+        program.setProcessEnvironment(bus->environment());
+    }
+    if (globalMenu) {
         QVERIFY2(bus->startService(registrar, QStringLiteral(APPMENUREGISTRAR_SCRIPT)),
                  qPrintable(bus->error()));
-        program.setProcessEnvironment(bus->environment());
     }
     program.start(QStringLiteral(QUELMAR_EXECUTABLE), QStringList());
     QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));

@@ -1,5 +1,6 @@
 // Viewports without area and very small or very large ones: the view state
 // stays finite, GL reports no error, and a size restores the reset view.
+#include "framesonfailure.h"
 #include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
@@ -295,7 +296,8 @@ void tst_ViewportSize::extremeSizesRenderAndPick()
     opengl *view = fixture.view();
     QCOMPARE(fixture.glErrors(), QStringList());
 
-    const QImage frame = view->grabFramebuffer();
+    FramesOnFailure frames;
+    const QImage frame = frames.keep(view->grabFramebuffer());
     QCOMPARE(frame.size(), size * view->devicePixelRatioF());
     if (size.width() > 1000) {
         // Square 2's right edge at CAD x = 100 is drawn white.

@@ -1,12 +1,15 @@
 // The shipped program in a Wayland session as a user has it: started under
 // headless sway, clicked through the compositor's own pointer, seen in the
 // compositor's screenshot and closed by the compositor.
+#include "framesonfailure.h"
+#include "pickreport.h"
 #include "swaysession.h"
 
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,8 +82,9 @@ private slots:
 
 private:
     bool command(const QByteArray &line);
-    // Clicks at a device pixel of the screenshot and returns the count
-    // line and the ID messages the pick wrote, once the count has arrived.
+    // Clicks at a device pixel of the screenshot and returns the count line
+    // and the names in the records the pick wrote, once they have arrived,
+    // or what was wrong with them.
     QStringList clickAndRead(QPoint pixel, QSize layout);
 
     std::unique_ptr<SwaySession> session;
@@ -122,8 +126,8 @@ bool tst_WaylandSession::command(const QByteArray &line)
 
 QStringList tst_WaylandSession::clickAndRead(QPoint pixel, QSize layout)
 {
-    const int countsBefore = written.count('\n');
-    const int idsBefore = messages.count(" ID    : ");
+    const int writtenBefore = written.size();
+    const int messagesBefore = messages.size();
     const QByteArray move = QStringLiteral("move %1 %2 %3 %4")
                                 .arg(pixel.x())
                                 .arg(pixel.y())
@@ -133,7 +137,7 @@ QStringList tst_WaylandSession::clickAndRead(QPoint pixel, QSize layout)
     const auto answered = [&] {
         written += program.readAllStandardOutput();
         messages += program.readAllStandardError();
-        return written.count('\n') > countsBefore;
+        return written.indexOf('\n', writtenBefore) >= 0;
     };
     // A new pointer's first click can reach the window before the
     // compositor has given it the pointer: click until the program answers.
@@ -147,30 +151,26 @@ QStringList tst_WaylandSession::clickAndRead(QPoint pixel, QSize layout)
     if (!done) {
         return {QStringLiteral("no count line while the program runs")};
     }
-    // The first answer only, should a repeated click have been answered too.
-    const QString count = QString::fromLatin1(written.split('\n').at(countsBefore));
-    const int hits = count.section(QLatin1Char(' '), 0, 0).toInt();
-    // The records follow the count at once, on the other channel.
+    // The records follow each count at once, on the other channel.
+    PickReport report;
     const bool recorded = QTest::qWaitFor(
         [&] {
-            messages += program.readAllStandardError();
-            return messages.count(" ID    : ") >= idsBefore + hits;
+            answered();
+            const QByteArray lines = written.mid(writtenBefore);
+            report = PickReport(lines.left(lines.lastIndexOf('\n') + 1),
+                                PickReport::recordMessages(messages.mid(messagesBefore)),
+                                PickReport::anyNumberOfPicks);
+            return report.problems.isEmpty();
         },
         10000);
-    QStringList result{count};
     if (!recorded) {
-        result << QStringLiteral("records missing");
+        return report.problems;
     }
-    const QRegularExpression id(QStringLiteral("^ ID    :  (\\d+)$"),
-                                QRegularExpression::MultilineOption);
-    auto matches = id.globalMatch(QString::fromLatin1(messages));
-    int seen = 0;
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        if (seen >= idsBefore && seen < idsBefore + hits) {
-            result << QStringLiteral("ID ") + match.captured(1);
-        }
-        ++seen;
+    // The first answer only, should a repeated click have been answered too.
+    const int hits = report.counts.first();
+    QStringList result{QString::fromLatin1(report.written.left(report.written.indexOf('\n')))};
+    for (const int name : report.names().mid(0, std::max(hits, 0))) {
+        result << QStringLiteral("ID %1").arg(name);
     }
     return result;
 }
@@ -221,6 +221,8 @@ void tst_WaylandSession::picksColoursAndCloses()
                    shot.pixel(viewport.pixelOf({0, 0})) != qRgb(0, 0, 0);
         },
         20000);
+    FramesOnFailure frames;
+    frames.keep(shot, QStringLiteral("screenshot"));
     QVERIFY2(drawn, "the scene never appeared in the compositor's screenshot");
     QCOMPARE(shot.size(), outputSize * scale);
     // The viewport fills the window's width inside margins of 11 pixels.

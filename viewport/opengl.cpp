@@ -4,13 +4,14 @@
 #include "glformat.h"
 #include "pickposition.h"
 #include "selectionscope.h"
+#include "sizecap.h"
 #include "variables.h"
+#include "viewportsetup.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <GL/glu.h>
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int selectionBufferWords = 512;
-constexpr int repaintIntervalMs = 10;
 constexpr double resetHalfWidth = 500;
 constexpr double depthRange = 100000;
 constexpr double rotateThreshold = 20;
@@ -100,17 +100,13 @@ void drawSquare(double left, double bottom)
 opengl::opengl(QWidget *parent) : QOpenGLWidget(parent), selectionBuffer(selectionBufferWords, 0)
 {
     // Only the viewport pays for the depth buffer and the compatibility profile.
-    setFormat(viewportSurfaceFormat());
-    setTextureFormat(viewportTextureFormat());
+    setUpViewportWidget(this);
     // Screen readers and UI automation would otherwise know it only by its
     // place in the window.
     setAccessibleName(QCoreApplication::translate("opengl", "CAD viewport"));
     setAccessibleDescription(QCoreApplication::translate(
         "opengl", "The CAD drawing plane: the wheel zooms, the middle button pans, the right "
                   "button rotates and a left click reports the objects under the pointer"));
-    auto *repaintTimer = new QTimer(this);
-    connect(repaintTimer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
-    repaintTimer->start(repaintIntervalMs);
 
     // The driver builds its selection-mode path on first use, which would
     // stall the first click by tens of milliseconds. Queued, so the frame
@@ -133,9 +129,11 @@ void opengl::initializeGL()
         qWarning().noquote() << problem;
     }
 
-    glEnable(GL_DEPTH_TEST);
-    glClearColor(0, 0, 0, 1);
+    setUpViewportGlState();
     glLineWidth(2);
+
+    // From here on the driver's limits are known; until now no frame was made.
+    capSizeToDriverLimits(this);
 }
 
 void opengl::resizeGL(int w, int h)
@@ -361,8 +359,9 @@ void opengl::warmUpSelection()
     if (!warmUpAfterFrame) {
         return;
     }
-    // Without area the pass would draw nothing and so warm nothing up; the
-    // next frame tries again.
+    // A viewport shown without area swaps frames before it has a context or
+    // a size, and a pass would draw nothing, so warm nothing up: the first
+    // frame with both tries again.
     if (!context() || !viewportHasArea()) {
         return;
     }

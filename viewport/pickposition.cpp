@@ -6,9 +6,10 @@
 
 // Three things lie between the event and GL's window position:
 // - Qt 5 hands a widget its position in whole logical pixels and keeps the
-//   fraction only in the window position, and an event sent straight to the
-//   widget has the widget's own position in both: the fraction taken
-//   against the window position's own whole pixel suits every case.
+//   fraction only in the window position, Qt 6 keeps it in both, and an
+//   event sent straight to the widget has the widget's own position in
+//   both: the fraction taken against the window position's own whole pixel
+//   suits every case.
 // - Qt draws the GL image at the widget's offset in the window rounded to
 //   device pixels; at a ratio that is not whole, the cursor's device pixel
 //   must be counted from there, not from the offset scaled.
@@ -17,15 +18,15 @@
 //   down to whole pixels: the rows in between lie above the viewport.
 // Every rounding is the one wholePixel() does, so that a click gives the
 // same pick whatever the toolkit's own rounding would do.
-QPoint glWindowPosition(const QWidget &viewport, const QMouseEvent &event, GLint viewportHeight)
+QPoint glWindowPosition(const QWidget &view, const QMouseEvent &event, GLint viewportHeight)
 {
-    const double ratio = viewport.devicePixelRatioF();
-    const QPointF offset = viewport.mapTo(viewport.window(), QPoint(0, 0));
+    const double ratio = view.devicePixelRatioF();
+    const QPointF offset = view.mapTo(view.window(), QPoint(0, 0));
     const QPointF inWindowPosition = positionInWindow(&event);
     const QPointF fraction = inWindowPosition - wholePixel(inWindowPosition);
     const QPointF inWindow = offset + wholePixel(positionInWidget(&event)) + fraction;
     const QPoint device = wholePixel(inWindow * ratio) - wholePixel(offset * ratio);
-    const QPoint image = wholePixel(QPointF(viewport.width(), viewport.height()) * ratio);
-    const int rowsAboveViewport = image.y() - int(viewport.height() * ratio);
+    const QPoint image = wholePixel(QPointF(view.width(), view.height()) * ratio);
+    const int rowsAboveViewport = image.y() - int(view.height() * ratio);
     return QPoint(device.x(), viewportHeight + rowsAboveViewport - device.y());
 }

@@ -10,9 +10,9 @@
 class QMouseEvent;
 class QWidget;
 
-// The event's position in the GL window coordinates of the viewport it was
+// The event's position in the GL window coordinates of the GL widget it was
 // delivered to: device pixels, x from the left, y upwards from the bottom of
 // the GL viewport of viewportHeight rows, as gluPickMatrix takes it.
-QPoint glWindowPosition(const QWidget &viewport, const QMouseEvent &event, GLint viewportHeight);
+QPoint glWindowPosition(const QWidget &view, const QMouseEvent &event, GLint viewportHeight);
 
 #endif // PICKPOSITION_H

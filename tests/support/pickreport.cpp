@@ -4,19 +4,45 @@
 
 #include <algorithm>
 
-PickReport::PickReport(const QByteArray &written, const QStringList &messages)
+namespace {
+
+// Each label, its separating space and the value: " Level :  1".
+const QRegularExpression &recordLine()
+{
+    static const QRegularExpression line(QStringLiteral("^ (Level|Min  |Max  |ID   ) :  (\\S+)$"));
+    return line;
+}
+
+} // namespace
+
+PickReport::PickReport(const QByteArray &written, const QStringList &messages, int picks)
     : written(written), messages(messages)
 {
-    const QRegularExpression countLine(QStringLiteral("^(-?\\d+) hits\\n$"));
-    const QRegularExpressionMatch count = countLine.match(QString::fromLatin1(written));
-    if (count.hasMatch()) {
-        hits = count.captured(1).toInt();
-    } else {
-        problems << QStringLiteral("standard output: \"%1\"").arg(QString::fromLatin1(written));
+    if (!written.isEmpty() && !written.endsWith('\n')) {
+        problems << QStringLiteral("standard output ends within a line: \"%1\"")
+                        .arg(QString::fromLatin1(written));
+    }
+    const QRegularExpression countLine(QStringLiteral("^(-?\\d+) hits$"));
+    const QList<QByteArray> lines =
+        written.isEmpty() ? QList<QByteArray>() : written.chopped(1).split('\n');
+    for (const QByteArray &text : lines) {
+        const QRegularExpressionMatch count = countLine.match(QString::fromLatin1(text));
+        if (count.hasMatch()) {
+            counts << count.captured(1).toInt();
+        } else {
+            problems << QStringLiteral("standard output: \"%1\"").arg(QString::fromLatin1(text));
+        }
+    }
+    if (counts.size() == 1) {
+        hits = counts.first();
+    }
+    if (picks != anyNumberOfPicks && counts.size() != picks) {
+        problems << QStringLiteral("%1 count lines for %2 picks: \"%3\"")
+                        .arg(counts.size())
+                        .arg(picks)
+                        .arg(QString::fromLatin1(written));
     }
 
-    // Each label, its separating space and the value: " Level :  1".
-    const QRegularExpression recordLine(QStringLiteral("^ (Level|Min  |Max  |ID   ) :  (\\S+)$"));
     Record *current = nullptr;
     int expected = 0; // 0 Level, 1 Min, 2 Max, 3 ID
     const auto complete = [&] {
@@ -24,7 +50,7 @@ PickReport::PickReport(const QByteArray &written, const QStringList &messages)
                (expected == 3 && uint(current->names.size()) == current->nameCount);
     };
     for (const QString &message : messages) {
-        const QRegularExpressionMatch line = recordLine.match(message);
+        const QRegularExpressionMatch line = recordLine().match(message);
         const QString label = line.captured(1).trimmed();
         bool ok = line.hasMatch();
         if (ok && label == QLatin1String("Level")) {
@@ -55,9 +81,25 @@ PickReport::PickReport(const QByteArray &written, const QStringList &messages)
         problems << QStringLiteral("a record is incomplete");
     }
     // An overflow reports -1 and dumps nothing.
-    if (hits != missingCount && std::max(hits, 0) != records.size()) {
-        problems << QStringLiteral("%1 hits, %2 records").arg(hits).arg(records.size());
+    int recorded = 0;
+    for (const int count : counts) {
+        recorded += std::max(count, 0);
     }
+    if (recorded != records.size()) {
+        problems << QStringLiteral("%1 hits, %2 records").arg(recorded).arg(records.size());
+    }
+}
+
+QStringList PickReport::recordMessages(const QByteArray &errorStream)
+{
+    QStringList found;
+    for (const QByteArray &line : errorStream.split('\n')) {
+        const QString text = QString::fromLatin1(line);
+        if (recordLine().match(text).hasMatch()) {
+            found << text;
+        }
+    }
+    return found;
 }
 
 QList<int> PickReport::names() const

@@ -3,6 +3,7 @@
 #include "inputevents.h"
 #include "mainwindow.h"
 #include "opengl.h"
+#include "pickreport.h"
 #include "variables.h"
 #include "viewportfixture.h"
 #include "viewstate.h"
@@ -351,29 +352,7 @@ QString RandomInputDriver::checkAfter(const RandomInput &input, int picksMade, i
             .arg(zoomLevel * zoomStep);
     }
 
-    // One count line per pick, each for at most the scene's five records;
-    // a viewport without area may have nothing to pick from.
-    const QByteArray written = output.takeWritten();
-    const QList<QByteArray> lines =
-        written.isEmpty() ? QList<QByteArray>() : written.chopped(1).split('\n');
-    const bool exact = !lastSize.isEmpty();
-    if ((exact && lines.size() != picksMade) || lines.size() > picksMade ||
-        (!written.isEmpty() && !written.endsWith('\n'))) {
-        return QStringLiteral("%1 picks wrote \"%2\"")
-            .arg(picksMade)
-            .arg(QString::fromLatin1(written));
-    }
-    int hits = 0;
-    const QRegularExpression countLine(QStringLiteral("^([0-5]) hits$"));
-    for (const QByteArray &line : lines) {
-        const QRegularExpressionMatch count = countLine.match(QString::fromLatin1(line));
-        if (!count.hasMatch()) {
-            return QStringLiteral("count line \"%1\"").arg(QString::fromLatin1(line));
-        }
-        hits += count.captured(1).toInt();
-    }
-
-    // The records, the zoom's log line, and nothing else.
+    // The zoom's log line, and besides it only the picks' records.
     const QStringList zoomLogs = zoomSteps == 0
                                      ? QStringList()
                                      : QStringList{QStringLiteral("zoom_cad :  ") +
@@ -384,27 +363,31 @@ QString RandomInputDriver::checkAfter(const RandomInput &input, int picksMade, i
     if (!warnings.isEmpty()) {
         return QStringLiteral("messages above debug level: ") + warnings.join(QLatin1Char('\n'));
     }
-    const QStringList logged = debug.filter(QRegularExpression(QStringLiteral("^zoom_cad")));
+    const QRegularExpression zoomLog(QStringLiteral("^zoom_cad"));
+    const QStringList logged = debug.filter(zoomLog);
     if (logged != zoomLogs) {
         return QStringLiteral("logged \"%1\", expected \"%2\"")
             .arg(logged.join(QLatin1Char('|')), zoomLogs.join(QLatin1Char('|')));
     }
-    const QRegularExpression recordLine(QStringLiteral("^ (Level|Min  |Max  |ID   ) :  \\S+$"));
-    int levels = 0;
+    QStringList records;
     for (const QString &message : debug) {
-        if (message.startsWith(QLatin1String("zoom_cad"))) {
-            continue;
+        if (!zoomLog.match(message).hasMatch()) {
+            records << message;
         }
-        if (!recordLine.match(message).hasMatch()) {
-            return QStringLiteral("message \"%1\"").arg(message);
-        }
-        levels += message.startsWith(QLatin1String(" Level : ")) ? 1 : 0;
     }
-    if (levels != hits) {
-        return QStringLiteral("%1 records for %2 hits after %3")
-            .arg(levels)
-            .arg(hits)
-            .arg(describe(input));
+
+    // One count line per pick, each for at most the scene's five records;
+    // a viewport without area may have nothing to pick from.
+    const bool exact = !lastSize.isEmpty();
+    const PickReport report(output.takeWritten(), records,
+                            exact ? picksMade : PickReport::anyNumberOfPicks);
+    const bool countsInScene = std::all_of(report.counts.begin(), report.counts.end(),
+                                           [](int count) { return count >= 0 && count <= 5; });
+    if (!report.problems.isEmpty() || report.counts.size() > picksMade || !countsInScene) {
+        return QStringLiteral("%1 picks wrote \"%2\" (%3) after %4")
+            .arg(picksMade)
+            .arg(QString::fromLatin1(report.written), report.problems.join(QStringLiteral("; ")),
+                 describe(input));
     }
     return QString();
 }
@@ -412,7 +395,14 @@ QString RandomInputDriver::checkAfter(const RandomInput &input, int picksMade, i
 QString RandomInputDriver::settle()
 {
     fixture.view()->update();
-    QCoreApplication::processEvents();
+    // A viewport without area draws nothing; there the events alone settle.
+    if (fixture.view()->size().isEmpty()) {
+        QCoreApplication::processEvents();
+    } else if (!fixture.waitForFrame()) {
+        return QStringLiteral("no frame drawn at %1 x %2")
+            .arg(fixture.view()->width())
+            .arg(fixture.view()->height());
+    }
     const QString problem = checkAfter(RandomInput(), 0, 0);
     if (!problem.isEmpty()) {
         return problem;

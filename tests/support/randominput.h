@@ -67,7 +67,8 @@ public:
     // the pan anchor under the cursor, the presets' angles, one well-formed
     // report per pick, one log line per zoom step and no warnings.
     QString apply(const RandomInput &input);
-    // Lets a frame be drawn and reports any GL error it left.
+    // Waits for a frame to be drawn, if the viewport has area, then checks
+    // as apply() does and reports any GL error the frame left.
     QString settle();
     // Releases every held button, so the next press starts a fresh gesture.
     void releaseAll();

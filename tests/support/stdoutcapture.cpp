@@ -1,5 +1,7 @@
 #include "stdoutcapture.h"
 
+#include <QTest>
+
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@ StdoutCapture::StdoutCapture()
 StdoutCapture::~StdoutCapture()
 {
     fflush(stdout);
+    passOnIfFailed(readPipe());
     if (savedStdout >= 0) {
         dup2(savedStdout, STDOUT_FILENO);
         close(savedStdout);
@@ -32,6 +35,13 @@ StdoutCapture::~StdoutCapture()
 
 QByteArray StdoutCapture::takeWritten()
 {
+    const QByteArray written = readPipe();
+    passOnIfFailed(written);
+    return written;
+}
+
+QByteArray StdoutCapture::readPipe()
+{
     QByteArray written;
     char chunk[4096];
     ssize_t count = 0;
@@ -39,4 +49,23 @@ QByteArray StdoutCapture::takeWritten()
         written.append(chunk, int(count));
     }
     return written;
+}
+
+// QtTest logs to standard output too: a check that fails while the pipe
+// stands in for it writes its message there, where only the log may read it.
+void StdoutCapture::passOnIfFailed(const QByteArray &written)
+{
+    if (savedStdout < 0 || written.isEmpty() || !QTest::currentTestFailed()) {
+        return;
+    }
+    const char *data = written.constData();
+    qsizetype left = written.size();
+    while (left > 0) {
+        const ssize_t count = write(savedStdout, data, size_t(left));
+        if (count <= 0) {
+            return;
+        }
+        data += count;
+        left -= count;
+    }
 }

@@ -18,6 +18,9 @@ public:
     QByteArray takeWritten();
 
 private:
+    QByteArray readPipe();
+    void passOnIfFailed(const QByteArray &written);
+
     int savedStdout = -1;
     int readEnd = -1;
 };

@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 ViewportFixture::ViewportFixture(Host host, const QSize &size, const QSize &containerSize)
@@ -67,12 +68,15 @@ bool ViewportFixture::show()
         return false;
     }
     // Keep the real pointer off the window: a stray move would change the
-    // cursor position a test has set up. Wayland lets no client move the
-    // pointer, nor place its window; there the pointer enters only where the
-    // compositor's user puts it.
+    // cursor position a test has set up. Every test's window sits one pixel
+    // in from the screen's left edge, however large it is, and the pointer
+    // rests on that edge, so no window mapped or closed beside it by another
+    // test on the display can bring the pointer into this one. Wayland lets
+    // no client move the pointer, nor place its window; there the pointer
+    // enters only where the compositor's user puts it.
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
-        top->move(0, 0);
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomLeft());
+        top->move(1, 1);
     }
     // A bare viewport or container has no use for decorations, and
     // client-side ones would take their share of its size, rounded
@@ -103,8 +107,10 @@ bool ViewportFixture::resize(const QSize &newSize)
 
 bool ViewportFixture::waitForFrame(int timeout)
 {
-    const int before = frames;
-    return QTest::qWaitFor([this, before] { return frames > before; }, timeout);
+    // An event loop that ends with the frame: polling would sleep between
+    // looks.
+    QSignalSpy swapped(viewWidget, &QOpenGLWidget::frameSwapped);
+    return swapped.wait(timeout);
 }
 
 int ViewportFixture::framesSwapped() const

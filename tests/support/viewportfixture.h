@@ -21,7 +21,7 @@ class ViewportFixture
 {
 public:
     enum class Host {
-        // The viewport is a top-level window of the given size at (0, 0).
+        // The viewport is a top-level window of the given size.
         Alone,
         // A child at (0, 0) of a plain top-level widget, so that its resizes
         // take effect at once, without a round trip through the window system.

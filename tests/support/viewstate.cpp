@@ -107,3 +107,45 @@ QStringList differencesFromResetView(const QSize &size)
     }
     return differences;
 }
+
+Extents currentExtents()
+{
+    return {zoom_cad_left, zoom_cad_right, zoom_cad_top, zoom_cad_bottom};
+}
+
+void setExtents(const Extents &extents)
+{
+    zoom_cad_left = extents.left;
+    zoom_cad_right = extents.right;
+    zoom_cad_top = extents.top;
+    zoom_cad_bottom = extents.bottom;
+}
+
+namespace {
+
+// QtTest's rule for doubles: relative closeness, or both next to zero.
+bool comparesEqual(double actual, double expected)
+{
+    return qFuzzyIsNull(expected) ? qFuzzyIsNull(actual) : qFuzzyCompare(actual, expected);
+}
+
+QString describe(const Extents &extents)
+{
+    return QStringLiteral("left %1, right %2, top %3, bottom %4")
+        .arg(extents.left, 0, 'g', 17)
+        .arg(extents.right, 0, 'g', 17)
+        .arg(extents.top, 0, 'g', 17)
+        .arg(extents.bottom, 0, 'g', 17);
+}
+
+} // namespace
+
+QString extentsMismatch(const Extents &expected)
+{
+    const Extents actual = currentExtents();
+    if (comparesEqual(actual.left, expected.left) && comparesEqual(actual.right, expected.right) &&
+        comparesEqual(actual.top, expected.top) && comparesEqual(actual.bottom, expected.bottom)) {
+        return QString();
+    }
+    return QStringLiteral("extents are %1; expected %2").arg(describe(actual), describe(expected));
+}

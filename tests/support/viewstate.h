@@ -30,6 +30,30 @@ bool closeTo(double actual, double expected, double tolerance = 1e-9);
 // with square pixels. Empty when the view is the reset view of that size.
 QStringList differencesFromResetView(const QSize &size);
 
+// The distances from the origin to the view's edges, in CAD units.
+struct Extents
+{
+    double left;
+    double right;
+    double top;
+    double bottom;
+};
+Q_DECLARE_METATYPE(Extents)
+
+Extents currentExtents();
+void setExtents(const Extents &extents);
+
+// Empty if the view's extents are these, each compared as QCOMPARE compares
+// doubles; otherwise all four as they are and as expected.
+QString extentsMismatch(const Extents &expected);
+
+// QUELMAR_COMPARE_EXTENTS(left, right, top, bottom), or an Extents.
+#define QUELMAR_COMPARE_EXTENTS(...)                                                               \
+    do {                                                                                           \
+        const QString extentsMismatchFound = extentsMismatch(Extents{__VA_ARGS__});                \
+        QVERIFY2(extentsMismatchFound.isEmpty(), qPrintable(extentsMismatchFound));                \
+    } while (false)
+
 #define QUELMAR_COMPARE_CLOSE(actual, expected)                                                    \
     QVERIFY2(closeTo((actual), (expected)), qPrintable(QStringLiteral("%1 is %2, expected %3")     \
                                                            .arg(QLatin1String(#actual))            \

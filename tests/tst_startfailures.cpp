@@ -1,0 +1,223 @@
+// The shipped program where it cannot start: no display to open, or no
+// OpenGL context for the viewport. Either way one line of its own on
+// standard error and exit status 1, instead of the toolkit's abort or an
+// endless stream of warnings from a blank window.
+#include "x11session.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Environment = QList<QPair<QString, QString>>;
+
+// A display number no X server answers on here.
+QString displayWithoutServer()
+{
+    for (int number = 917;; ++number) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) &&
+            !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) {
+            return QStringLiteral(":%1").arg(number);
+        }
+    }
+}
+
+struct Run
+{
+    bool finished = false;
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    int code = -1;
+    QByteArray output;
+    QByteArray errors;
+};
+
+// A runtime folder of the run's own: without one, Wayland's client library
+// and zink would fail for that reason first.
+std::unique_ptr<QTemporaryDir> runtimeDirectory(QProcessEnvironment &environment)
+{
+    auto directory = std::make_unique<QTemporaryDir>();
+    QFile::setPermissions(directory->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), directory->path());
+    return directory;
+}
+
+// Runs the program to its end, or kills it after 30 s: the failures this
+// guards against never end by themselves.
+Run runProgram(const QProcessEnvironment &environment, const QStringList &arguments)
+{
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUELMAR_EXECUTABLE), arguments);
+    Run run;
+    if (!program.waitForStarted(10000)) {
+        return run;
+    }
+    run.finished = program.waitForFinished(30000);
+    if (!run.finished) {
+        program.kill();
+        program.waitForFinished();
+    }
+    run.status = program.exitStatus();
+    run.code = program.exitCode();
+    run.output = program.readAllStandardOutput();
+    run.errors = program.readAllStandardError();
+    return run;
+}
+
+QString describe(const Run &run)
+{
+    return QStringLiteral("%1, exit code %2; standard error:\n%3")
+        .arg(!run.finished                       ? QStringLiteral("still running after 30 s")
+             : run.status == QProcess::CrashExit ? QStringLiteral("killed by a signal")
+                                                 : QStringLiteral("exited"))
+        .arg(run.code)
+        .arg(QString::fromLocal8Bit(run.errors.right(2000)));
+}
+
+} // namespace
+
+class tst_StartFailures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noDisplaySaysSoInOneLine_data();
+    void noDisplaySaysSoInOneLine();
+    void noOpenGLContextSaysSoInOneLine_data();
+    void noOpenGLContextSaysSoInOneLine();
+};
+
+void tst_StartFailures::noDisplaySaysSoInOneLine_data()
+{
+    QTest::addColumn<Environment>("environment");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+
+    const QString none = QStringLiteral(
+        "Quelmar Cad Cam: no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY "
+        "names one).");
+    const QString dead = displayWithoutServer();
+    const QString named =
+        QStringLiteral("Quelmar Cad Cam: no display could be opened (display \"%1\").").arg(dead);
+
+    QTest::newRow("DISPLAY unset") << Environment{} << QStringList{} << none;
+    QTest::newRow("DISPLAY empty") << Environment{{"DISPLAY", ""}} << QStringList{} << none;
+    QTest::newRow("DISPLAY without a server")
+        << Environment{{"DISPLAY", dead}} << QStringList{} << named;
+    // The toolkit's own option names the display in place of the variable.
+    QTest::newRow("-display without a server")
+        << Environment{{"DISPLAY", ":0"}} << QStringList{"-display", dead}
+        << QStringLiteral("Quelmar Cad Cam: no display could be opened (display \"%1\").")
+               .arg(dead);
+    QTest::newRow("X11 asked for, DISPLAY unset")
+        << Environment{{"QT_QPA_PLATFORM", "xcb"}} << QStringList{}
+        << QStringLiteral("Quelmar Cad Cam: no display could be opened (platform \"xcb\", "
+                          "neither DISPLAY nor WAYLAND_DISPLAY names one).");
+    QTest::newRow("Wayland asked for, no compositor")
+        << Environment{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "quelmar-no-such"}}
+        << QStringList{}
+        << QStringLiteral("Quelmar Cad Cam: no display could be opened (platform \"wayland\", "
+                          "Wayland display \"quelmar-no-such\").");
+}
+
+void tst_StartFailures::noDisplaySaysSoInOneLine()
+{
+    QFETCH(Environment, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+
+    // Nothing of the session this test runs in may reach the program.
+    QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) {
+        base.remove(QString::fromLatin1(name));
+    }
+    const auto runtime = runtimeDirectory(base);
+    QVERIFY(runtime->isValid());
+    for (const auto &variable : environment) {
+        base.insert(variable.first, variable.second);
+    }
+
+    const Run run = runProgram(base, arguments);
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
+    QCOMPARE(run.code, 1);
+    QCOMPARE(QString::fromLocal8Bit(run.errors), expected + QLatin1Char('\n'));
+    QVERIFY2(run.output.isEmpty(), run.output.constData());
+}
+
+void tst_StartFailures::noOpenGLContextSaysSoInOneLine_data()
+{
+    QTest::addColumn<Environment>("environment");
+    QTest::addColumn<bool>("onX11");
+    // What the toolkit reported, which the line passes on.
+    QTest::addColumn<QString>("toolkitSays");
+
+    const QString failed = QStringLiteral("QOpenGLWidget: Failed to create context");
+    QTest::newRow("no driver found")
+        << Environment{{"LIBGL_DRIVERS_PATH", "/nonexistent"}} << true << failed;
+    QTest::newRow("unknown Gallium driver")
+        << Environment{{"GALLIUM_DRIVER", "bogus"}} << true << failed;
+    QTest::newRow("no GL integration")
+        << Environment{{"QT_XCB_GL_INTEGRATION", "none"}} << true
+        << QStringLiteral("Cannot create platform OpenGL context, neither GLX nor EGL are enabled");
+    QTest::newRow("zink without a Vulkan device")
+        << Environment{{"GALLIUM_DRIVER", "zink"},
+                       {"VK_ICD_FILENAMES", "/nonexistent.json"},
+                       {"VK_DRIVER_FILES", "/nonexistent.json"}}
+        << true << failed;
+    QTest::newRow("offscreen platform without X11")
+        << Environment{{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", ""}} << false << failed;
+}
+
+void tst_StartFailures::noOpenGLContextSaysSoInOneLine()
+{
+    QFETCH(Environment, environment);
+    QFETCH(bool, onX11);
+    QFETCH(QString, toolkitSays);
+
+    if (onX11) {
+        const QString unusable = x11ToolsUnusableReason();
+        if (!unusable.isEmpty()) {
+            QSKIP(qPrintable(QStringLiteral("the setting is X11's: ") + unusable));
+        }
+    }
+    QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
+    base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Zink wants a runtime folder; without one it fails for that reason.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    base.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const auto &variable : environment) {
+        if (variable.second.isEmpty()) {
+            base.remove(variable.first);
+        } else {
+            base.insert(variable.first, variable.second);
+        }
+    }
+
+    const Run run = runProgram(base, QStringList());
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
+    QCOMPARE(run.code, 1);
+
+    // The program's line comes last and once; the driver's own lines may
+    // come before it, the toolkit's only inside it.
+    const QString prefix =
+        QStringLiteral("Quelmar Cad Cam: no OpenGL context could be made for the viewport");
+    const QStringList lines = QString::fromLocal8Bit(run.errors).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty() && lines.last().startsWith(prefix), qPrintable(describe(run)));
+    QVERIFY2(lines.last().contains(toolkitSays), qPrintable(lines.last()));
+    QCOMPARE(lines.filter(prefix).size(), 1);
+    QVERIFY2(lines.filter("composeAndFlush").isEmpty(), qPrintable(describe(run)));
+    QCOMPARE(lines.filter(QStringLiteral("QOpenGLWidget")).size(), 1);
+    QVERIFY2(run.output.isEmpty(), run.output.constData());
+}
+
+QTEST_GUILESS_MAIN(tst_StartFailures)
+#include "tst_startfailures.moc"
