@@ -3,12 +3,12 @@
 #                     <Qt major version>
 # Builds the Debian package twice from the same sources, on the given Qt, as
 # two checkouts would give them: in folders of different names and depths,
-# with different file modification times, one built inside its source tree
-# and one outside, one after the other. Both are RelWithDebInfo builds, whose debug
-# information reaches the build ID of the stripped executable. The two
-# packages must be bit for bit identical, carry the release date as their
-# only time stamp (no SOURCE_DATE_EPOCH is set and the copies are no git
-# checkouts) and hold no path of either build.
+# with different file modification times, one built inside its source tree and
+# one outside, one after the other. Both are RelWithDebInfo builds, whose
+# debug information reaches the build ID of the stripped executable. The two
+# packages must be bit for bit identical, carry the release date as their only
+# time stamp (no SOURCE_DATE_EPOCH is set and the copies are no git checkouts)
+# and hold no path of either build.
 set -uo pipefail
 
 source_dir="$1"
