@@ -1,7 +1,7 @@
 // Measures two programs from outside, in alternating rounds: start-up to the
-// first presented frame, CPU per presented frame at idle, peak memory and,
-// for the first program, the time from a left button press to its count
-// line on the console.
+// first presented frame and the CPU it took, CPU per presented frame at
+// idle, peak memory and, for the first program, the time from a left button
+// press to its count line on the console.
 //
 // Start-up ends when the window is mapped and shows both a light grey
 // layout margin and the black viewport next to it, read back from the X
@@ -21,12 +21,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -53,6 +55,7 @@ struct Options
 struct Sample
 {
     double startupMs = 0;
+    double startupCpuMs = 0;
     double cpuMsPerSecond = 0;
     double framesPerSecond = 0;
     double cpuMsPerFrame = 0;
@@ -60,6 +63,44 @@ struct Sample
     double firstClickMs = 0;
     double laterClickMs = 0;
 };
+
+// The programs' windows come and go while they are looked at: a toolkit
+// creates and destroys short-lived windows of its own at start-up, and any
+// window may go between two requests about it. Such an error fails that
+// request; Xlib's default handler would end procbench instead.
+struct XErrorRecord
+{
+    bool any = false;
+    unsigned long serial = 0;
+    XErrorEvent last{};
+} xErrors;
+
+int recordXError(Display *, XErrorEvent *error)
+{
+    xErrors.any = true;
+    xErrors.serial = error->serial;
+    xErrors.last = *error;
+    return 0;
+}
+
+// Whether a request sent since serial (NextRequest before it) failed; waits
+// until the server has handled them all, since requests without a reply
+// report their errors late.
+bool failedSince(Display *display, unsigned long serial)
+{
+    XSync(display, False);
+    return xErrors.any && xErrors.serial >= serial;
+}
+
+std::string lastXError(Display *display)
+{
+    if (!xErrors.any) {
+        return "none";
+    }
+    char text[256] = {};
+    XGetErrorText(display, xErrors.last.error_code, text, sizeof text);
+    return std::string(text) + " from request " + std::to_string(xErrors.last.request_code);
+}
 
 struct Child
 {
@@ -154,6 +195,31 @@ double cpuMs(pid_t pid)
     return double(utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// The CPU time of all the process's threads so far, to the nanosecond: on a
+// loaded machine the time to a first frame says little, and the clock ticks
+// of /proc/<pid>/stat are too coarse for a start-up.
+double threadsCpuMs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *directory = opendir(tasks.c_str());
+    if (!directory) {
+        return 0;
+    }
+    double ns = 0;
+    while (const dirent *entry = readdir(directory)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        std::ifstream file(tasks + "/" + entry->d_name + "/schedstat");
+        double onCpuNs = 0;
+        if (file >> onCpuNs) {
+            ns += onCpuNs;
+        }
+    }
+    closedir(directory);
+    return ns / 1e6;
+}
+
 long peakKb(pid_t pid)
 {
     std::ifstream file("/proc/" + std::to_string(pid) + "/status");
@@ -173,8 +239,15 @@ Child startProgram(const std::string &program, const std::string &size)
     if (pipe(ends) != 0) {
         return child;
     }
+    const pid_t parent = getpid();
     child.pid = fork();
     if (child.pid == 0) {
+        // Whatever ends procbench ends the program too: left behind, it would
+        // keep drawing on the server and hold the output of whoever ran us.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
         dup2(ends[1], STDOUT_FILENO);
         close(ends[0]);
         close(ends[1]);
@@ -191,6 +264,24 @@ Child startProgram(const std::string &program, const std::string &size)
     child.output = ends[0];
     fcntl(child.output, F_SETFL, fcntl(child.output, F_GETFL) | O_NONBLOCK);
     return child;
+}
+
+// Asks the program to end, as a session would, and kills it if it has not
+// within a few seconds.
+void stopProgram(Child &child)
+{
+    kill(child.pid, SIGTERM);
+    const Clock::time_point asked = Clock::now();
+    while (waitpid(child.pid, nullptr, WNOHANG) == 0) {
+        if (msSince(asked) > 5000) {
+            std::fprintf(stderr, "procbench: the program outlived SIGTERM by 5 s; killing it\n");
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    close(child.output);
 }
 
 // Waits until the child has written one more line than before, or gives up.
@@ -221,12 +312,14 @@ bool waitForLine(Child &child, int timeoutMs)
 double clickMs(Display *display, Window window, Child &child)
 {
     XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
     int rootX = 0;
     int rootY = 0;
     Window ignored = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 4,
-                          attributes.height * 4 / 5, &rootX, &rootY, &ignored);
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 4,
+                               attributes.height * 4 / 5, &rootX, &rootY, &ignored)) {
+        return -1;
+    }
     XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, 0);
     XSync(display, False);
 
@@ -241,11 +334,14 @@ double clickMs(Display *display, Window window, Child &child)
 }
 
 // Presented frames, one per burst of damage on the window: a large frame
-// may reach the server in several requests.
+// may reach the server in several requests. -1 if the window went.
 int countFrames(Display *display, Window window, int damageEvent, double seconds)
 {
+    const unsigned long serial = NextRequest(display);
     const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
-    XSync(display, False);
+    if (failedSince(display, serial)) {
+        return -1;
+    }
     int frames = 0;
     Clock::time_point lastDamage = Clock::now() - std::chrono::seconds(1);
     const Clock::time_point start = Clock::now();
@@ -270,13 +366,14 @@ int countFrames(Display *display, Window window, int damageEvent, double seconds
     return frames;
 }
 
-bool measure(Display *display, int damageEvent, const std::string &program,
-             const std::string &title, bool clicks, const Options &options, Sample &sample)
+// Empty when every phase worked; otherwise what failed.
+std::string measure(Display *display, int damageEvent, const std::string &program,
+                    const std::string &title, bool clicks, const Options &options, Sample &sample)
 {
     const Clock::time_point start = Clock::now();
     Child child = startProgram(program, options.size);
     if (child.pid < 0) {
-        return false;
+        return "could not be started";
     }
     Window window = 0;
     bool presented = false;
@@ -289,8 +386,9 @@ bool measure(Display *display, int damageEvent, const std::string &program,
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     sample.startupMs = msSince(start);
+    sample.startupCpuMs = threadsCpuMs(child.pid);
 
-    bool ok = presented;
+    std::string failure = presented ? "" : "showed no frame within 30 s";
     if (presented) {
         // Both programs wait alike; only the first one is clicked.
         std::this_thread::sleep_for(
@@ -298,7 +396,9 @@ bool measure(Display *display, int damageEvent, const std::string &program,
         std::vector<double> later;
         for (int click = 0; clicks && click < options.clicks; ++click) {
             const double ms = clickMs(display, window, child);
-            ok = ok && ms >= 0;
+            if (ms < 0 && failure.empty()) {
+                failure = "answered no click within 10 s";
+            }
             if (click == 0) {
                 sample.firstClickMs = ms;
             } else {
@@ -318,21 +418,26 @@ bool measure(Display *display, int damageEvent, const std::string &program,
         const int frames = countFrames(display, window, damageEvent, options.seconds);
         const double cpuAfter = cpuMs(child.pid);
         const double idle = msSince(idleStart) / 1000;
+        if (frames < 0 && failure.empty()) {
+            failure = "lost its window before the idle phase";
+        }
         sample.cpuMsPerSecond = (cpuAfter - cpuBefore) / idle;
-        sample.framesPerSecond = frames / idle;
+        sample.framesPerSecond = std::max(frames, 0) / idle;
         sample.cpuMsPerFrame = frames > 0 ? (cpuAfter - cpuBefore) / frames : 0;
         sample.peakKb = double(peakKb(child.pid));
     }
-    kill(child.pid, SIGTERM);
-    waitpid(child.pid, nullptr, 0);
-    close(child.output);
+    stopProgram(child);
     // The server destroys the window when it reads the closed connection,
     // some time later; a next start must not take it for its own.
     const Clock::time_point end = Clock::now();
-    while (findWindow(display, DefaultRootWindow(display), title) && msSince(end) < 5000) {
+    while (findWindow(display, DefaultRootWindow(display), title)) {
+        if (msSince(end) > 5000) {
+            return failure.empty() ? "left its window on the screen for 5 s after it ended"
+                                   : failure;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return ok;
+    return failure;
 }
 
 double median(std::vector<double> values)
@@ -463,6 +568,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "procbench: no X display\n");
         return 1;
     }
+    XSetErrorHandler(recordXError);
     int damageEvent = 0;
     int damageError = 0;
     int xtestEvent = 0;
@@ -483,17 +589,19 @@ int main(int argc, char *argv[])
             const bool isReal = (round + which) % 2 == 0;
             const std::string &program = positional[isReal ? 0 : 2];
             Sample sample;
-            if (!measure(display, damageEvent, program, positional[isReal ? 1 : 3],
-                         isReal && options.clicks > 0, options, sample)) {
-                std::fprintf(stderr, "procbench: %s showed no frame or answered no click\n",
-                             program.c_str());
+            const std::string failure =
+                measure(display, damageEvent, program, positional[isReal ? 1 : 3],
+                        isReal && options.clicks > 0, options, sample);
+            if (!failure.empty()) {
+                std::fprintf(stderr, "procbench: %s %s (last X error: %s)\n", program.c_str(),
+                             failure.c_str(), lastXError(display).c_str());
                 return 1;
             }
-            std::printf("round %d %-8s start-up %7.1f ms  cpu %7.1f ms/s  %5.1f frames/s  "
-                        "%6.2f ms/frame  peak %7.0f kB",
+            std::printf("round %d %-8s start-up %7.1f ms (cpu %6.1f ms)  cpu %7.1f ms/s  "
+                        "%5.1f frames/s  %6.2f ms/frame  peak %7.0f kB",
                         round + 1, isReal ? "program" : "baseline", sample.startupMs,
-                        sample.cpuMsPerSecond, sample.framesPerSecond, sample.cpuMsPerFrame,
-                        sample.peakKb);
+                        sample.startupCpuMs, sample.cpuMsPerSecond, sample.framesPerSecond,
+                        sample.cpuMsPerFrame, sample.peakKb);
             if (isReal && options.clicks > 0) {
                 std::printf("  clicks %.2f then %.2f ms", sample.firstClickMs, sample.laterClickMs);
             }
@@ -509,6 +617,7 @@ int main(int argc, char *argv[])
                 options.rounds, options.seconds);
     std::printf("%-34s %10s %10s %7s\n", "", "program", "baseline", "ratio");
     printFigure("start-up to first present (ms)", real, baseline, &Sample::startupMs);
+    printFigure("CPU to first present (ms)", real, baseline, &Sample::startupCpuMs);
     printFigure("CPU per presented frame (ms)", real, baseline, &Sample::cpuMsPerFrame);
     printFigure("presented frames per second", real, baseline, &Sample::framesPerSecond);
     printFigure("CPU per second at idle (ms)", real, baseline, &Sample::cpuMsPerSecond);

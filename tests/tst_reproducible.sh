@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # tst_reproducible.sh <source dir> <release date YYYY-MM-DD> <sanitized build: ON|OFF>
 #                     <Qt major version>
-# Builds the Debian package twice from the same sources, as two checkouts
-# would give them: in folders of different names and depths, with different
-# file modification times, one built inside its source tree and one outside,
-# one after the other. Both are RelWithDebInfo builds, whose debug
-# information reaches the build ID of the stripped executable. The two
-# packages must be bit for bit identical, carry the release date as their
-# only time stamp (no SOURCE_DATE_EPOCH is set and the copies are no git
-# checkouts) and hold no path of either build.
+# Builds the Debian package twice from the same sources, on the given Qt, as
+# two checkouts would give them: in folders of different names and depths,
+# with different file modification times, one built inside its source tree and
+# one outside, one after the other. Both are RelWithDebInfo builds, whose
+# debug information reaches the build ID of the stripped executable. The two
+# packages must be bit for bit identical, carry the release date as their only
+# time stamp (no SOURCE_DATE_EPOCH is set and the copies are no git checkouts)
+# and hold no path of either build.
 set -uo pipefail
 
 source_dir="$1"
@@ -70,6 +70,12 @@ if [ ${#packages[@]} -ne 2 ] || [ ! -f "${packages[0]}" ] || [ ! -f "${packages[
 fi
 
 failures=0
+# Built on the toolkit of the build that runs this test.
+depends="$(dpkg-deb -f "${packages[0]}" Depends)"
+if ! grep -qE "(^|, )libqt${qt}svg${qt}(,|$)" <<<"$depends"; then
+    echo "FAIL: not the Qt $qt package; it depends on $depends"
+    failures=$((failures + 1))
+fi
 if ! cmp "${packages[0]}" "${packages[1]}"; then
     echo "FAIL: the two packages differ"
     if command -v diffoscope >/dev/null; then
