@@ -3,6 +3,7 @@
 // window keeps repainting, answering input and closing with status 0. Were
 // the display connection to take the closed number, the first line written
 // there would go into it and freeze the window for good.
+#include "windowclose.h"
 #include "xdotool.h"
 
 #include <QProcess>
@@ -139,12 +140,7 @@ void tst_ClosedStreams::programWorksWithAStreamClosed()
     QVERIFY2(QTest::qWaitFor([&] { return windowPicture(window) != before; }, 10000),
              "the window did not repaint after the wheel step");
 
-    QProcess closer;
-    closer.setProcessChannelMode(QProcess::ForwardedChannels);
-    closer.start(QStringLiteral(CLOSEWINDOW_EXECUTABLE),
-                 {QStringLiteral("Quelmar Cad Cam"), QString::number(program->processId())});
-    QVERIFY(closer.waitForFinished(30000));
-    QCOMPARE(closer.exitCode(), 0);
+    QVERIFY(closeWindowOf(*program, QStringLiteral(CLOSEWINDOW_EXECUTABLE)));
     QVERIFY2(program->waitForFinished(20000), "closing the window did not end the program");
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);

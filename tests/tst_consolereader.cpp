@@ -1,6 +1,7 @@
 // The shipped program with a console reader that stops reading early, as in
 // `quelmar-cad-cam | head -n 1`: the window stays, navigation and picking go
 // on with their output dropped, and closing the window still ends cleanly.
+#include "windowclose.h"
 #include "xdotool.h"
 
 #include <QFile>
@@ -126,12 +127,7 @@ void tst_ConsoleReader::programOutlivesItsReader()
     QVERIFY2(settled, kept.constData());
     QCOMPARE(keptCount(), keptLines);
 
-    QProcess closer;
-    closer.setProcessChannelMode(QProcess::ForwardedChannels);
-    closer.start(QStringLiteral(CLOSEWINDOW_EXECUTABLE),
-                 {QStringLiteral("Quelmar Cad Cam"), QString::number(program->processId())});
-    QVERIFY(closer.waitForFinished(30000));
-    QCOMPARE(closer.exitCode(), 0);
+    QVERIFY(closeWindowOf(*program, QStringLiteral(CLOSEWINDOW_EXECUTABLE)));
     QVERIFY(program->waitForFinished(20000));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);

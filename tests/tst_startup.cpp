@@ -1,6 +1,7 @@
 // The program as the user runs it: started, shown, closed from the window
 // system, and quiet on standard output the whole time; and the surfaces it
 // asks the window system for.
+#include "windowclose.h"
 #include "x11session.h"
 
 #include <QProcess>
@@ -9,19 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-// Asks the program's window to close as a window manager's close button
-// would. Other tests may show windows of the same title on this display, so
-// only this process's window counts.
-bool closeWindowOf(const QProcess &program)
-{
-    QProcess closer;
-    closer.setProcessChannelMode(QProcess::ForwardedChannels);
-    closer.start(QStringLiteral(CLOSEWINDOW_EXECUTABLE),
-                 {QStringLiteral("Quelmar Cad Cam"), QString::number(program.processId())});
-    return closer.waitForFinished(30000) && closer.exitStatus() == QProcess::NormalExit &&
-           closer.exitCode() == 0;
-}
 
 struct ProbedFormat
 {
@@ -93,7 +81,7 @@ void tst_Startup::closingTheWindowEndsTheProgramCleanly()
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
 
     // Waits for the mapped window, then closes it.
-    QVERIFY(closeWindowOf(program));
+    QVERIFY(closeWindowOf(program, QStringLiteral(CLOSEWINDOW_EXECUTABLE)));
 
     const bool finished = program.waitForFinished(20000);
     if (!finished) {
@@ -131,7 +119,7 @@ void tst_Startup::asksForOpaqueSurfacesAndACompatibilityContext()
         return errors.contains("formatprobe: context renderable 1");
     };
     const bool seen = QTest::qWaitFor(viewportContextSeen, 20000);
-    QVERIFY(closeWindowOf(program));
+    QVERIFY(closeWindowOf(program, QStringLiteral(CLOSEWINDOW_EXECUTABLE)));
     QVERIFY(program.waitForFinished(20000));
     errors += program.readAllStandardError();
     QVERIFY2(seen, errors.constData());

@@ -6,6 +6,7 @@
 // the window's composed image, and crashed trying.
 #include "glformat.h"
 #include "testmain.h"
+#include "windowclose.h"
 #include "xdotool.h"
 
 #include <QGuiApplication>
@@ -229,12 +230,7 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits()
     QVERIFY2(errors.contains(" ID    :  2\n"), errors.constData());
     QVERIFY2(!errors.contains("Framebuffer"), errors.constData());
 
-    QProcess closer;
-    closer.setProcessChannelMode(QProcess::ForwardedChannels);
-    closer.start(QStringLiteral(CLOSEWINDOW_EXECUTABLE),
-                 {QStringLiteral("Quelmar Cad Cam"), QString::number(program->processId())});
-    QVERIFY(closer.waitForFinished(30000));
-    QCOMPARE(closer.exitCode(), 0);
+    QVERIFY(closeWindowOf(*program, QStringLiteral(CLOSEWINDOW_EXECUTABLE)));
     QVERIFY2(program->waitForFinished(60000), "closing the window did not end the program");
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
