@@ -37,8 +37,11 @@ timed() {
     echo "-- $* took $((SECONDS - start)) s"
 }
 
+# No reset: an X server resets whenever its last client leaves and refuses
+# connections meanwhile, which under ctest -j fails a test that connects
+# just as another one ends.
 on_x11() {
-    xvfb-run -a -s "-screen 0 ${screen_width}x${screen_height}x24" "$@"
+    xvfb-run -a -s "-noreset -screen 0 ${screen_width}x${screen_height}x24" "$@"
 }
 
 # Zink needs a runtime folder; so does Wayland.

@@ -37,9 +37,10 @@ fail() {
 
 # At 96 dpi both toolkits size text alike; they differ only where a screen
 # reports another resolution and the desktop sets no Xft.dpi. The screen
-# holds the whole window at scale 2.
+# holds the whole window at scale 2. No reset between one program and the
+# next, which would refuse connections meanwhile.
 mkfifo "$scratch/ready"
-Xvfb -displayfd 3 -nolisten tcp -dpi 96 -screen 0 3200x2000x24 3>"$scratch/ready" \
+Xvfb -displayfd 3 -nolisten tcp -noreset -dpi 96 -screen 0 3200x2000x24 3>"$scratch/ready" \
     >"$scratch/server.log" 2>&1 &
 server_pid=$!
 read -r number <"$scratch/ready"

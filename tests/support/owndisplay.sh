@@ -38,9 +38,10 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT
 
 # The server picks a free display number itself and writes it once it takes
-# connections, so that servers started side by side never collide.
+# connections, so that servers started side by side never collide. No reset
+# when the last client leaves, which would refuse the next one meanwhile.
 mkfifo "$scratch/ready"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 "${size}x${depth}" 3>"$scratch/ready" \
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${size}x${depth}" 3>"$scratch/ready" \
     >"$scratch/server.log" 2>&1 &
 server_pid=$!
 read -r number <"$scratch/ready"
