@@ -8,6 +8,7 @@
 #include "opengl.h"
 #include "stdoutcapture.h"
 #include "variables.h"
+#include "viewportlookup.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -33,7 +34,7 @@ ViewportFixture::ViewportFixture(Host host, const QSize &size, const QSize &cont
     case Host::InMainWindow: {
         auto *window = new MainWindow;
         top.reset(window);
-        viewWidget = window->findChild<opengl *>(QStringLiteral("openGLWidget"));
+        viewWidget = findViewport(window);
         break;
     }
     }
