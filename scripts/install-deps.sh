@@ -33,8 +33,9 @@ in_archive() {
 # What to install, by the names of the release this runs on: apt's package
 # lists tell them apart.
 choose_packages() {
-    local qt5=(qtbase5-dev qtbase5-dev-tools libqt5svg5 qtwayland5)
-    local qt6=(qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-wayland)
+    # The SVG module's development files: the build draws the window's icon.
+    local qt5=(qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qtwayland5)
+    local qt6=(qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-wayland)
     # Debian 12 keeps Qt 6's GL widget in a library of its own, whose
     # development files Debian 13 folded into qt6-base-dev.
     if in_archive libqt6opengl6-dev; then
@@ -60,9 +61,9 @@ choose_packages() {
     fi
     if [ "$purpose" = test ]; then
         # file: cpack runs it to find the executables for dpkg-shlibdeps.
-        packages+=(libqt5svg5-dev qt6-svg-dev xvfb xauth xdotool libx11-dev libxtst-dev
-                   libxdamage-dev librapidcheck-dev desktop-file-utils appstream dpkg-dev file
-                   x11-apps netpbm libxml2-utils lintian devscripts man-db)
+        packages+=(xvfb xauth xdotool libx11-dev libxtst-dev libxdamage-dev librapidcheck-dev
+                   desktop-file-utils appstream dpkg-dev file x11-apps netpbm libxml2-utils
+                   lintian devscripts man-db)
         # A window manager and its remote control, for a window resized as desktops do.
         packages+=(openbox wmctrl)
         # Headless Wayland compositors, the virtual pointer client's build, and
