@@ -55,12 +55,12 @@ mkdir -p "$cache"
 exec {lock}>"$cache/$release-$kind.lock"
 flock --exclusive "$lock"
 if [ -d "$root" ] && [ -n "$(find "$root/.made" -mtime +"$max_age_days" 2>/dev/null)" ]; then
-    echo "in-debian.sh: the Debian $release root is older than $max_age_days days; making it anew"
+    echo "in-debian.sh: the Debian $release root is older than $max_age_days days; making it anew" >&2
     rm -rf "$root"
 fi
 if [ ! -f "$root/.made" ]; then
     rm -rf "$root" "$root.new"
-    echo "in-debian.sh: making a Debian $release root in $root"
+    echo "in-debian.sh: making a Debian $release root in $root" >&2
     mmdebstrap --variant=apt --quiet "$release" "$root.new"
     touch "$root.new/.made"
     mv "$root.new" "$root"

@@ -63,7 +63,7 @@ exec 3< <("$checkout/scripts/in-debian.sh" --bare "$release" \
 root_pid=$!
 
 # Installing fetches the package's dependencies from the registry.
-if ! read -r -t 900 program_pid <&3; then
+if ! read -r -t 900 program_pid <&3 || ! [[ "$program_pid" =~ ^[0-9]+$ ]]; then
     program_pid=
     echo "FAIL: the package does not install on a fresh Debian $release:"
     cat "$scratch/apt.log"

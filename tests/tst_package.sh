@@ -141,7 +141,7 @@ fi
 # shows only in functions with large stack frames, which the program has
 # none of: "unknown" is the checker's word for it there, as for Debian's own.
 ignored=(--nocfprotection)
-if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+if hardening-check --help 2>&1 | grep -- --nobranchprotection >/dev/null; then
     ignored+=(--nobranchprotection)
 fi
 hardening="$(hardening-check "${ignored[@]}" "$root/usr/bin/quelmar-cad-cam" 2>&1)" ||
