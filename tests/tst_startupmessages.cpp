@@ -3,7 +3,7 @@
 // then every message reaches standard error, once and in the order it was
 // said, whether the toolkit said it while opening the display or while
 // showing the window.
-#include "windowclose.h"
+#include "programfixture.h"
 #include "x11session.h"
 
 #include <QProcess>
@@ -90,22 +90,16 @@ void tst_StartupMessages::startupMessagesReachStandardErrorInOrder()
         processEnvironment.insert(variable.first, variable.second);
     }
 
-    QProcess program;
-    program.setProcessEnvironment(processEnvironment);
-    program.start(QStringLiteral(QUELMAR_EXECUTABLE), arguments);
-    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    ProgramFixture program;
+    program.process().setProcessEnvironment(processEnvironment);
+    QVERIFY2(program.start(arguments), qPrintable(program.error()));
     // Once the window is up, the start-up is over: closed, the program ends,
     // and all it said is on the pipe.
-    QVERIFY(closeWindowOf(program, QStringLiteral(CLOSEWINDOW_EXECUTABLE)));
-    const bool finished = program.waitForFinished(20000);
-    if (!finished) {
-        program.kill();
-        program.waitForFinished();
-    }
-    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-    QVERIFY2(finished, qPrintable(errors));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(program.waitForWindow(), qPrintable(program.error()));
+    QVERIFY2(program.closeWindow(), qPrintable(program.error()));
+    const bool ended = program.waitForExit(0);
+    const QString errors = QString::fromLocal8Bit(program.errors());
+    QVERIFY2(ended, qPrintable(program.error() + QLatin1Char('\n') + errors));
 
     const QStringList lines = errors.split(QLatin1Char('\n'));
     int previousLine = -1;
