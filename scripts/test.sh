@@ -13,6 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
+# shellcheck source=tests/support/testtimeout.sh
+source tests/support/testtimeout.sh
 
 jobs="$(nproc)"
 screen_width=1920
@@ -21,7 +23,7 @@ screen_height=1200
 # Tests that need the screen or the pointer to themselves have a display of
 # their own, and the others keep the pointer off their windows, so tests
 # share a display side by side.
-ctest_flags=(--output-on-failure --timeout 600 -j"$jobs")
+ctest_flags=(--output-on-failure --timeout "$(test_timeout 600)" -j"$jobs")
 
 build() {
     local build_dir="$1"
@@ -61,9 +63,8 @@ export XDG_RUNTIME_DIR="$runtime_dir"
 # Everything, on X11 with the default driver.
 x11_leg() {
     local build_dir="$1"
-    shift
     echo "== X11, llvmpipe: $build_dir"
-    on_x11 ctest --test-dir "$build_dir" "${ctest_flags[@]}" "$@"
+    on_x11 ctest --test-dir "$build_dir" "${ctest_flags[@]}"
 }
 
 # Mesa's other drivers with a compatibility profile: softpipe (GL 3.3) and
@@ -94,7 +95,7 @@ wayland_leg() {
     compositor_pid=$!
     local tries=0
     until [ -S "$runtime_dir/$socket" ]; do
-        if ! kill -0 "$compositor_pid" 2>/dev/null || [ "$tries" -ge 100 ]; then
+        if ! kill -0 "$compositor_pid" 2>/dev/null || [ "$tries" -ge $(($(test_timeout 10) * 10)) ]; then
             cat "$runtime_dir/weston.log"
             return 1
         fi
@@ -112,25 +113,22 @@ wayland_leg() {
 scripts/lint.sh
 
 for qt in 5 6; do
-    # Qt 5, the default, keeps the build folders' old names.
-    suffix=
-    [ "$qt" = 5 ] || suffix="-qt$qt"
-
     # The normal build treats compiler warnings as errors.
-    build "build-tests$suffix" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_BENCHMARKS=ON \
+    build "build-tests-qt$qt" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_BENCHMARKS=ON \
         -DQUELMAR_WERROR=ON
-    timed x11_leg "build-tests$suffix"
-    timed driver_leg "build-tests$suffix" softpipe
-    timed driver_leg "build-tests$suffix" zink
-    timed wayland_leg "build-tests$suffix"
+    timed x11_leg "build-tests-qt$qt"
+    timed driver_leg "build-tests-qt$qt" softpipe
+    timed driver_leg "build-tests-qt$qt" zink
+    timed wayland_leg "build-tests-qt$qt"
 
-    # The sanitizers watch the program's own code; the package is built from
-    # the normal build, and the sanitized one ships nothing.
-    build "build-sanitize$suffix" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_SANITIZE=ON
-    timed x11_leg "build-sanitize$suffix" --label-exclude packaging
+    # The sanitizers watch the program's own code. The package is built from
+    # the normal build; the sanitized one ships nothing and registers no
+    # packaging tests.
+    build "build-sanitize-qt$qt" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_SANITIZE=ON
+    timed x11_leg "build-sanitize-qt$qt"
 done
 
 # The two builds side by side: the same window, console and exit status.
 echo "== X11: Qt 5 and Qt 6 compared"
-timed tests/compare-toolkits.sh build-tests/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
-    build-tests/tests/closewindow
+timed tests/compare-toolkits.sh build-tests-qt5/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
+    build-tests-qt5/tests/closewindow

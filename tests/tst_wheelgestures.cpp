@@ -3,6 +3,7 @@
 // compositor by a virtual pointer as a classic wheel, a high-resolution
 // wheel and a touchpad scroll, counting the zoom steps each gesture logs.
 #include "swaysession.h"
+#include "testtimeout.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -106,7 +107,7 @@ bool tst_WheelGestures::send(const QByteArrayList &commands)
 {
     pointer.write(commands.join('\n') + '\n');
     for (int answer = 0; answer < commands.size(); ++answer) {
-        if (!QTest::qWaitFor([this] { return pointer.canReadLine(); }, 10000) ||
+        if (!QTest::qWaitFor([this] { return pointer.canReadLine(); }, testTimeout(10000)) ||
             pointer.readLine() != "ok\n") {
             return false;
         }
@@ -128,7 +129,7 @@ bool tst_WheelGestures::clickAndRead(QByteArray &written)
             return count.match(QString::fromLatin1(output)).hasMatch() ||
                    program.state() != QProcess::Running;
         },
-        10000);
+        testTimeout(10000));
     const QRegularExpressionMatch match = count.match(QString::fromLatin1(output));
     if (!answered || !match.hasMatch()) {
         return false;
@@ -168,7 +169,7 @@ bool tst_WheelGestures::startSession(SwaySession::Platform platform)
             window = session->windowOf(program.processId());
             return !window.isEmpty() || program.state() != QProcess::Running;
         },
-        20000);
+        testTimeout(20000));
     if (!shown || window.isEmpty()) {
         qWarning("the window did not show: %s", program.readAll().constData());
         return false;

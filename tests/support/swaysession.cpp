@@ -1,5 +1,7 @@
 #include "swaysession.h"
 
+#include "testtimeout.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -235,7 +237,7 @@ bool SwaySession::start(const QSize &logicalSize, int scale, const QString &floa
                 return sway.state() != QProcess::Running ||
                        (display.open(QIODevice::ReadOnly) && display.size() > 0);
             },
-            20000);
+            testTimeout(20000));
         xDisplay = QString::fromLocal8Bit(display.readAll()).trimmed();
         if (!named || xDisplay.isEmpty()) {
             failure = QStringLiteral("sway named no X display: ") +
@@ -258,7 +260,7 @@ bool SwaySession::waitForPointer() const
             }
             return false;
         },
-        20000);
+        testTimeout(20000));
 }
 
 void SwaySession::startClient(QProcess &process, const QString &program,
