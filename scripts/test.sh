@@ -131,4 +131,4 @@ done
 # The two builds side by side: the same window, console and exit status.
 echo "== X11: Qt 5 and Qt 6 compared"
 timed tests/compare-toolkits.sh build-tests-qt5/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
-    build-tests-qt5/tests/closewindow
+    build-tests-qt5/tests/support/closewindow
