@@ -38,6 +38,8 @@ other_release=13
 [ "$release" != 13 ] || other_release=12
 
 scripts/install-deps.sh test
+# shellcheck source=tests/support/testtimeout.sh
+source tests/support/testtimeout.sh
 
 jobs="$(nproc)"
 screen_width=1920
@@ -46,7 +48,7 @@ screen_height=1200
 # Tests that need the screen or the pointer to themselves have a display of
 # their own, and the others keep the pointer off their windows, so tests
 # share a display side by side.
-ctest_flags=(--output-on-failure --timeout 600 -j"$jobs")
+ctest_flags=(--output-on-failure --timeout "$(test_timeout 600)" -j"$jobs")
 
 build() {
     local build_dir="$1"
@@ -118,7 +120,7 @@ wayland_leg() {
     compositor_pid=$!
     local tries=0
     until [ -S "$runtime_dir/$socket" ]; do
-        if ! kill -0 "$compositor_pid" 2>/dev/null || [ "$tries" -ge 100 ]; then
+        if ! kill -0 "$compositor_pid" 2>/dev/null || [ "$tries" -ge $(($(test_timeout 10) * 10)) ]; then
             cat "$runtime_dir/weston.log"
             return 1
         fi
@@ -174,7 +176,7 @@ done
 # The two builds side by side: the same window, console and exit status.
 echo "== X11: Qt 5 and Qt 6 compared"
 timed tests/compare-toolkits.sh build-tests-qt5/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
-    build-tests-qt5/tests/closewindow
+    build-tests-qt5/tests/support/closewindow
 
 echo "== Debian $other_release, in a root of its own"
 timed scripts/in-debian.sh "$other_release" scripts/test.sh release
@@ -188,6 +190,6 @@ for qt in 5 6; do
         esac
         echo "== Debian $on, fresh, Qt $qt package"
         timed on_x11 tests/fresh-install.sh "$on" "$build_dir"/package/quelmar-cad-cam_*.deb \
-            build-tests-qt5/tests/closewindow
+            build-tests-qt5/tests/support/closewindow
     done
 done

@@ -15,6 +15,8 @@ deb="$(realpath "$2")"
 closewindow="$3"
 title="Quelmar Cad Cam"
 checkout="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=tests/support/testtimeout.sh
+source "$checkout/tests/support/testtimeout.sh"
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "FAIL: needs an X display (scripts/test.sh runs this under xvfb-run)"
@@ -63,7 +65,7 @@ exec 3< <("$checkout/scripts/in-debian.sh" --bare "$release" \
 root_pid=$!
 
 # Installing fetches the package's dependencies from the registry.
-if ! read -r -t 900 program_pid <&3 || ! [[ "$program_pid" =~ ^[0-9]+$ ]]; then
+if ! read -r -t "$(test_timeout 900)" program_pid <&3 || ! [[ "$program_pid" =~ ^[0-9]+$ ]]; then
     program_pid=
     echo "FAIL: the package does not install on a fresh Debian $release:"
     cat "$scratch/apt.log"
@@ -79,7 +81,7 @@ finish() {
     exit 0
 }
 
-window="$(timeout 60 xdotool search --sync --all --onlyvisible --pid "$program_pid" \
+window="$(timeout "$(test_timeout 60)" xdotool search --sync --all --onlyvisible --pid "$program_pid" \
     --name "^$title\$" 2>/dev/null | head -n 1)"
 if [ -z "$window" ]; then
     fail "no visible window titled '$title' appeared"
@@ -103,7 +105,7 @@ holds() {
 # origin marker, at the centre of the window at start-up.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 framed=
-for _ in $(seq 100); do
+for _ in $(seq $(($(test_timeout 10) * 10))); do
     if capture | pamcut -left $((WIDTH / 2 - 100)) -top $((HEIGHT / 2 - 100)) -width 200 \
         -height 200 2>/dev/null | holds 0 255 0; then
         framed=yes
@@ -123,7 +125,7 @@ if ! capture | pamcut -top 0 -height 60 2>/dev/null | holds 228 236 245 240 138 
             "/proc/$program_pid/maps" | sort -u | tr '\n' ' ')"
 fi
 
-if ! "$closewindow" "$title" "$program_pid"; then
+if ! "$closewindow" "$title" "$program_pid" "$(test_timeout 20)"; then
     fail "closewindow could not close '$title'"
     finish
 fi
