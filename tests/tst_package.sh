@@ -143,7 +143,8 @@ fi
 # shows only in functions with large stack frames, which the program has
 # none of: "unknown" is the checker's word for it there, as for Debian's own.
 ignored=(--nocfprotection)
-if hardening-check --help 2>&1 | grep -- --nobranchprotection >/dev/null; then
+# Its help, which ends with a failing status, names the checks it knows.
+if grep -q -- --nobranchprotection <<<"$(hardening-check --help 2>&1)"; then
     ignored+=(--nobranchprotection)
 fi
 hardening="$(hardening-check "${ignored[@]}" "$root/usr/bin/quelmar-cad-cam" 2>&1)" ||
