@@ -13,13 +13,13 @@
 # The other supported Debian release (13 on a Debian 12 machine, 12 on a
 # Debian 13 one) has a root of its own (scripts/in-debian.sh), where
 #   scripts/test.sh release
-# runs what differs between releases: the compiler, Qt, Mesa, the Wayland
-# compositor and the packaging tools. Each toolkit's normal build runs its
-# X11 leg, which judges the package by that release's lintian,
-# hardening-check and appstreamcli and has its zink and Mesa's own
-# differences, and its Wayland leg, which meets that release's Qt Wayland
-# platform. The driver legs and the sanitizer build stay here: they watch
-# the program's own code and Mesa's software drivers, not the release.
+# runs what differs between releases: the compiler, Qt, Mesa and the
+# packaging tools. Each toolkit's normal build, warnings as errors, runs its
+# X11 leg: everything in-process on that release's Qt and Mesa, the program
+# end to end (sway's own tests on Wayland and XWayland included), and the
+# package judged by that release's lintian, hardening-check and
+# appstreamcli. The driver, Wayland and sanitizer legs stay here: they
+# watch Mesa's other drivers, weston and the program's own code.
 # Last, each release's packages are installed on a fresh root of that
 # release, without the build's packages: they must draw, with their icons.
 set -euo pipefail
@@ -147,7 +147,6 @@ if [ "$scope" = release ]; then
         build_dir="build-debian$release-tests-qt$qt"
         build "$build_dir" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_BENCHMARKS=ON -DQUELMAR_WERROR=ON
         timed x11_leg "$build_dir"
-        timed wayland_leg "$build_dir"
         package "$build_dir"
     done
     exit 0
