@@ -36,7 +36,7 @@ SessionBus::~SessionBus()
 {
     if (accessibilityBus.state() != QProcess::NotRunning) {
         accessibilityBus.terminate();
-        if (!accessibilityBus.waitForFinished(10000)) {
+        if (!accessibilityBus.waitForFinished(testTimeout(10000))) {
             accessibilityBus.kill();
             accessibilityBus.waitForFinished();
         }
@@ -44,7 +44,7 @@ SessionBus::~SessionBus()
     // Services end with the bus they were started on.
     if (daemon.state() != QProcess::NotRunning) {
         daemon.terminate();
-        if (!daemon.waitForFinished(10000)) {
+        if (!daemon.waitForFinished(testTimeout(10000))) {
             daemon.kill();
             daemon.waitForFinished();
         }
