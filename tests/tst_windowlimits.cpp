@@ -203,7 +203,9 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits()
     QVERIFY2(!program.errors().contains("Framebuffer"), program.errors().constData());
 
     QVERIFY2(program.closeWindow(), qPrintable(program.error()));
-    QVERIFY2(program.waitForExit(0, 60000), qPrintable(program.error()));
+    // The close waits for the frame in progress, a quarter of a gigapixel
+    // drawn and composed in software: over a minute on two busy cores.
+    QVERIFY2(program.waitForExit(0, 240000), qPrintable(program.error()));
 }
 
 QUELMAR_TEST_MAIN(tst_WindowLimits)
