@@ -4,8 +4,10 @@
 #   bench.sh [--qt 5|6|both] [ROUNDS [SECONDS]]
 #     --qt       the toolkit to build with (default both, run side by side)
 #     ROUNDS     process rounds (default 5), SECONDS idle seconds (5)
-#   bench.sh compare ROUNDS SECONDS [--size WxH] [--clicks N] PROGRAM TITLE ... BASELINE TITLE
-#     alternates already built programs, each against the last one
+#   bench.sh compare ROUNDS SECONDS [--size WxH] [--clicks N] [--click-delay MS]
+#                    PROGRAM TITLE ... BASELINE TITLE
+#     alternates already built programs, each against the last one, on the
+#     X display it is given; only the first is clicked
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -84,13 +86,14 @@ clicks_range() { # NAME
 # One procbench run of each program per round, in an order that turns from
 # round to round so that none always starts warm; only the first program is
 # clicked. Then every program against the last one.
-compare() { # ROUNDS SECONDS [--size WxH] [--clicks N] PROGRAM TITLE ... BASELINE TITLE
-    local rounds="$1" seconds="$2" size=() clicks=4
+compare() { # ROUNDS SECONDS [--size WxH] [--clicks N] [--click-delay MS] PROGRAM TITLE ... BASELINE TITLE
+    local rounds="$1" seconds="$2" size=() delay=() clicks=4
     shift 2
     while [ $# -gt 0 ]; do
         case "$1" in
             --size) size=(--size "$2") ;;
             --clicks) clicks="$2" ;;
+            --click-delay) delay=(--click-delay "$2") ;;
             *) break ;;
         esac
         shift 2
@@ -108,10 +111,11 @@ compare() { # ROUNDS SECONDS [--size WxH] [--clicks N] PROGRAM TITLE ... BASELIN
             place=$(((round - 1 + turn) % count))
             local program_clicks=0
             [ "$place" -eq 0 ] && program_clicks="$clicks"
-            row="$("$procbench" --seconds "$seconds" "${size[@]}" --clicks "$program_clicks" \
+            row="$("$procbench" --seconds "$seconds" "${size[@]}" "${delay[@]}" \
+                --clicks "$program_clicks" \
                 "${programs[$place]}" "${titles[$place]}")"
             printf '%d\t%d\t%s\n' "$round" "$place" "$row" >>"$rows"
-            printf 'round %d %-30s %s\n' "$round" "$(basename "${programs[$place]}")" "$row"
+            printf 'round %d %s\t%s\n' "$round" "${programs[$place]}" "$row"
         done
     done
 
