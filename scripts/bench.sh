@@ -9,7 +9,9 @@
 #     alternates already built programs, each against the last one, on the
 #     X display it is given; only the first is clicked
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# Each comparison runs this script again, on an X server of its own.
+self="$(realpath "$0")"
+cd "$(dirname "$self")/.."
 
 # The rows of procbench, one per run: round, the program's place in the
 # alternation, then procbench's own columns (see bench/procbench.cpp).
@@ -208,7 +210,7 @@ done
 on_screen() { # SCREEN COMPARE_ARGUMENTS...
     local screen="$1"
     shift
-    PROCBENCH="$procbench" xvfb-run -a -s "-screen 0 $screen" "$0" compare "$@"
+    PROCBENCH="$procbench" xvfb-run -a -s "-screen 0 $screen" "$self" compare "$@"
 }
 
 for qt in "${versions[@]}"; do
