@@ -7,6 +7,7 @@
 #include "messagecapture.h"
 #include "opengl.h"
 #include "stdoutcapture.h"
+#include "testtimeout.h"
 #include "variables.h"
 
 #include <QCursor>
@@ -93,7 +94,7 @@ bool ViewportFixture::show()
             const bool sized = host == Host::InMainWindow || viewWidget->size() == size;
             return frames > 0 && sized && lastFrameSize == viewWidget->size();
         },
-        10000);
+        testTimeout(10000));
 }
 
 bool ViewportFixture::resize(const QSize &newSize)
@@ -102,7 +103,7 @@ bool ViewportFixture::resize(const QSize &newSize)
     viewWidget->resize(newSize);
     // A top-level's new size is confirmed by the window system later.
     return QTest::qWaitFor([this] { return viewWidget->size() == size && lastFrameSize == size; },
-                           10000);
+                           testTimeout(10000));
 }
 
 bool ViewportFixture::waitForFrame(int timeout)
@@ -110,7 +111,7 @@ bool ViewportFixture::waitForFrame(int timeout)
     // An event loop that ends with the frame: polling would sleep between
     // looks.
     QSignalSpy swapped(viewWidget, &QOpenGLWidget::frameSwapped);
-    return swapped.wait(timeout);
+    return swapped.wait(testTimeout(timeout));
 }
 
 int ViewportFixture::framesSwapped() const
@@ -181,6 +182,12 @@ void ViewportFixture::wheel(const QPoint &angleDelta)
 void ViewportFixture::wheel(const QPoint &angleDelta, const QPointF &position)
 {
     sendWheel(viewWidget, position, angleDelta);
+}
+
+void ViewportFixture::wheel(const QPoint &angleDelta, Qt::ScrollPhase phase)
+{
+    sendWheel(viewWidget, QPointF(viewWidget->width() / 2.0, viewWidget->height() / 2.0),
+              angleDelta, Qt::NoButton, phase);
 }
 
 PickReport ViewportFixture::leftClick(const QPointF &position)
