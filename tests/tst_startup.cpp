@@ -1,6 +1,7 @@
 // The program as the user runs it: started, shown, closed from the window
-// system, and quiet on standard output the whole time; and the surfaces it
-// asks the window system for.
+// system, and quiet on standard output the whole time; what the toolkit says
+// on the way reaching the console as it said it; and the surfaces it asks
+// the window system for.
 #include "windowclose.h"
 #include "x11session.h"
 
@@ -51,6 +52,7 @@ private slots:
     void initTestCase();
     void closingTheWindowEndsTheProgramCleanly_data();
     void closingTheWindowEndsTheProgramCleanly();
+    void toolkitWarningOfAGoodStartReachesTheConsoleOnceUnchanged();
     void asksForOpaqueSurfacesAndACompatibilityContext();
 };
 
@@ -97,6 +99,45 @@ void tst_Startup::closingTheWindowEndsTheProgramCleanly()
     // Qt may warn about the environment, but no pick or zoom ever reported.
     QVERIFY2(!errors.contains(" Level : "), errors.constData());
     QVERIFY2(!errors.contains("zoom_cad"), errors.constData());
+}
+
+void tst_Startup::toolkitWarningOfAGoodStartReachesTheConsoleOnceUnchanged()
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The message's level and category besides its text: held back until the
+    // start has shown whether it worked, it must be handed on whole.
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+                       QStringLiteral("%{type} %{category}: %{message}"));
+    program.setProcessEnvironment(environment);
+    // An unknown style makes the toolkit warn while the application object
+    // is made, and start all the same.
+    program.start(QStringLiteral(QUELMAR_EXECUTABLE), {"-style", "quelmar-no-such-style"});
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+
+    // The warning arrives while the program runs, not when it ends.
+    const QByteArray warning = "warning default: QApplication: invalid style override "
+                               "'quelmar-no-such-style' passed, ignoring it.\n"
+                               "\tAvailable styles: ";
+    QByteArray errors;
+    const bool warned = QTest::qWaitFor(
+        [&] {
+            errors += program.readAllStandardError();
+            return errors.contains(warning);
+        },
+        20000);
+    QVERIFY(closeWindowOf(program, QStringLiteral(CLOSEWINDOW_EXECUTABLE)));
+    const bool finished = program.waitForFinished(20000);
+    if (!finished) {
+        program.kill();
+        program.waitForFinished();
+    }
+    errors += program.readAllStandardError();
+    QVERIFY2(warned, errors.constData());
+    QVERIFY2(finished, errors.constData());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(errors.count("invalid style override"), 1);
 }
 
 void tst_Startup::asksForOpaqueSurfacesAndACompatibilityContext()
