@@ -2,7 +2,7 @@
 
 #include "glformat.h"
 #include "pointerposition.h"
-#include "sizecap.h"
+#include "windowlimits.h"
 #include "variables.h"
 
 #include <QCoreApplication>
@@ -103,7 +103,7 @@ void opengl::initializeGL()
     setUpViewportGlState();
 
     // From here on the driver's limits are known; until now no frame was made.
-    capSizeToDriverLimits(this);
+    limitWindowToDriver(this);
 }
 
 void opengl::resizeGL(int w, int h)
