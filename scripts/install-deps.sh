@@ -10,9 +10,10 @@ set -euo pipefail
 purpose="${1:-run}"
 qt="${2:-5}"
 
-qt5=(qtbase5-dev qtbase5-dev-tools libqt5svg5 qtwayland5)
+# The SVG module's development files: the build draws the window's icon.
+qt5=(qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qtwayland5)
 # Qt 6 keeps the GL widget in a library of its own.
-qt6=(qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6 qt6-wayland)
+qt6=(qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev qt6-wayland)
 case "$purpose:$qt" in
     run:5) toolkit=("${qt5[@]}") ;;
     run:6) toolkit=("${qt6[@]}") ;;
@@ -28,7 +29,7 @@ if [ "$purpose" = lint ]; then
 fi
 if [ "$purpose" = test ]; then
     # file: cpack runs it to find the executables for dpkg-shlibdeps.
-    packages+=(libqt5svg5-dev qt6-svg-dev xvfb xauth xdotool libx11-dev libxtst-dev libxdamage-dev
+    packages+=(xvfb xauth xdotool libx11-dev libxtst-dev libxdamage-dev
                librapidcheck-dev desktop-file-utils appstream dpkg-dev file x11-apps netpbm
                libxml2-utils lintian devscripts man-db)
     # A window manager and its remote control, for a window resized as desktops do.

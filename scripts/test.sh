@@ -61,9 +61,8 @@ export XDG_RUNTIME_DIR="$runtime_dir"
 # Everything, on X11 with the default driver.
 x11_leg() {
     local build_dir="$1"
-    shift
     echo "== X11, llvmpipe: $build_dir"
-    on_x11 ctest --test-dir "$build_dir" "${ctest_flags[@]}" "$@"
+    on_x11 ctest --test-dir "$build_dir" "${ctest_flags[@]}"
 }
 
 # Mesa's other drivers with a compatibility profile: softpipe (GL 3.3) and
@@ -112,25 +111,22 @@ wayland_leg() {
 scripts/lint.sh
 
 for qt in 5 6; do
-    # Qt 5, the default, keeps the build folders' old names.
-    suffix=
-    [ "$qt" = 5 ] || suffix="-qt$qt"
-
     # The normal build treats compiler warnings as errors.
-    build "build-tests$suffix" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_BENCHMARKS=ON \
+    build "build-tests-qt$qt" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_BENCHMARKS=ON \
         -DQUELMAR_WERROR=ON
-    timed x11_leg "build-tests$suffix"
-    timed driver_leg "build-tests$suffix" softpipe
-    timed driver_leg "build-tests$suffix" zink
-    timed wayland_leg "build-tests$suffix"
+    timed x11_leg "build-tests-qt$qt"
+    timed driver_leg "build-tests-qt$qt" softpipe
+    timed driver_leg "build-tests-qt$qt" zink
+    timed wayland_leg "build-tests-qt$qt"
 
-    # The sanitizers watch the program's own code; the package is built from
-    # the normal build, and the sanitized one ships nothing.
-    build "build-sanitize$suffix" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_SANITIZE=ON
-    timed x11_leg "build-sanitize$suffix" --label-exclude packaging
+    # The sanitizers watch the program's own code. The package is built from
+    # the normal build; the sanitized one ships nothing and registers no
+    # packaging tests.
+    build "build-sanitize-qt$qt" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_SANITIZE=ON
+    timed x11_leg "build-sanitize-qt$qt"
 done
 
 # The two builds side by side: the same window, console and exit status.
 echo "== X11: Qt 5 and Qt 6 compared"
-timed tests/compare-toolkits.sh build-tests/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
-    build-tests/tests/closewindow
+timed tests/compare-toolkits.sh build-tests-qt5/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
+    build-tests-qt5/tests/closewindow

@@ -1,9 +1,8 @@
 // The shipped program on a piped standard output: each pick's count line
 // must arrive while the program runs, not when it exits.
+#include "programfixture.h"
 #include "x11session.h"
-#include "xdotool.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -13,11 +12,7 @@ class tst_Console : public QObject
 
 private slots:
     void initTestCase();
-    void cleanup();
     void countLineArrivesWhileProgramRuns();
-
-private:
-    QProcess program;
 };
 
 void tst_Console::initTestCase()
@@ -29,56 +24,32 @@ void tst_Console::initTestCase()
     QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is needed");
 }
 
-void tst_Console::cleanup()
-{
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished();
-    }
-}
-
 void tst_Console::countLineArrivesWhileProgramRuns()
 {
-    program.setProgram(QUELMAR_EXECUTABLE);
-    program.setProcessChannelMode(QProcess::SeparateChannels);
-    program.start();
-    QVERIFY(program.waitForStarted());
-
-    const QRect window = windowGeometry(mainWindowOf(program.processId()));
-    QVERIFY2(window.isValid(), "the main window did not show");
+    ProgramFixture program;
+    QVERIFY2(program.start(), qPrintable(program.error()));
+    QVERIFY2(program.waitForWindow(), qPrintable(program.error()));
+    QVERIFY2(program.waitForFirstFrame(), qPrintable(program.error()));
 
     // Well inside the viewport, in the empty lower left quarter of the view.
-    const QPoint emptySpace =
-        window.topLeft() + QPoint(window.width() / 4, window.height() * 4 / 5);
-    const QPoint moreEmptySpace =
-        window.topLeft() + QPoint(window.width() / 5, window.height() * 3 / 4);
-    QByteArray written;
-    const auto linesWritten = [&] {
-        written += program.readAllStandardOutput();
-        return written.count('\n');
-    };
+    const QRect window = program.geometry();
+    const QPoint emptySpace(window.width() / 4, window.height() * 4 / 5);
+    const QPoint moreEmptySpace(window.width() / 5, window.height() * 3 / 4);
+    const auto linesWritten = [&] { return program.output().count('\n'); };
 
-    // The first frame may still be on its way: click until the viewport answers.
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        QVERIFY(clickAt(emptySpace, 1));
-        if (QTest::qWaitFor([&] { return linesWritten() > 0; }, 2000)) {
-            break;
-        }
-    }
-    QVERIFY2(linesWritten() > 0, "no pick reached standard output while the program ran");
-    QCOMPARE(program.state(), QProcess::Running);
+    QVERIFY(program.click(emptySpace, 1));
+    QVERIFY2(program.waitUntil([&] { return linesWritten() == 1; }),
+             "no pick reached standard output while the program ran");
+    QCOMPARE(program.process().state(), QProcess::Running);
 
     // Every later pick reaches the pipe on its own, too.
-    const int before = linesWritten();
-    QVERIFY(clickAt(moreEmptySpace, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(linesWritten(), before + 1, 10000);
-    QCOMPARE(program.state(), QProcess::Running);
-    for (const QByteArray &line : written.split('\n')) {
-        QVERIFY(line.isEmpty() || line == "0 hits");
-    }
+    QVERIFY(program.click(moreEmptySpace, 1));
+    QVERIFY2(program.waitUntil([&] { return linesWritten() == 2; }), program.output().constData());
+    QCOMPARE(program.process().state(), QProcess::Running);
+    QCOMPARE(program.output(), QByteArray("0 hits\n0 hits\n"));
 
-    program.terminate();
-    QVERIFY(program.waitForFinished());
+    QVERIFY2(program.closeWindow(), qPrintable(program.error()));
+    QVERIFY2(program.waitForExit(0), qPrintable(program.error()));
 }
 
 QTEST_GUILESS_MAIN(tst_Console)

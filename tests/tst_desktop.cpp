@@ -6,6 +6,7 @@
 #include "swaysession.h"
 #include "xdotool.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,13 +22,26 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <memory>
+#include <poll.h>
 
 namespace {
 
 const QString desktopEntry = QStringLiteral(QUELMAR_SOURCE_DIR "/app/org.quelmar.CadCam.desktop");
 const QString drawing = QStringLiteral(QUELMAR_SOURCE_DIR "/icons/org.quelmar.CadCam.svg");
 const QString windowTitle = QStringLiteral("Quelmar Cad Cam");
+
+// The sizes the build drew the program's drawing at, smallest first.
+QList<int> windowIconSizes()
+{
+    QList<int> sizes;
+    for (const QString &size : QStringLiteral(QUELMAR_WINDOW_ICON_SIZES).split(QLatin1Char(' '))) {
+        sizes << size.toInt();
+    }
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
 
 // An icon theme of the test's own: hicolor, the theme every other falls
 // back to, with one scalable folder for applications.
@@ -123,6 +137,35 @@ QList<QImage> windowIcons(Display *display, Window window)
     return icons;
 }
 
+// Whether every picture is the drawing at its size, within the rounding of
+// two renderers.
+bool drawnFrom(const QList<QImage> &icons, const QString &path)
+{
+    return !icons.isEmpty() && std::all_of(icons.begin(), icons.end(), [&](const QImage &icon) {
+        return largestDifference(icon, rendered(path, icon.size())) <= 2;
+    });
+}
+
+// Waits for the next change of a window property, or gives up after the
+// timeout. The window's property changes must have been selected before.
+bool propertyChanged(Display *display, Window window, Atom property, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == PropertyNotify && event.xproperty.window == window &&
+                event.xproperty.atom == property) {
+                return true;
+            }
+        }
+        pollfd readable{ConnectionNumber(display), POLLIN, 0};
+        poll(&readable, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
+    }
+    return false;
+}
+
 QStringList lines(const QByteArray &text)
 {
     return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -203,13 +246,23 @@ void tst_Desktop::windowCarriesTheProgramsIcon()
     QVERIFY2(!window.isEmpty(), "the main window did not show");
     const DisplayConnection display(XOpenDisplay(nullptr));
     QVERIFY(display);
-    const QList<QImage> icons = windowIcons(display.get(), Window(window.toULong()));
+    const Window id = Window(window.toULong());
+    const Atom property = XInternAtom(display.get(), "_NET_WM_ICON", False);
+    XSelectInput(display.get(), id, PropertyChangeMask);
+    // The window shows with the program's own drawing; a theme's icon
+    // replaces it once the first frame is on the screen.
+    QList<QImage> icons = windowIcons(display.get(), id);
+    while (!drawnFrom(icons, expected) && propertyChanged(display.get(), id, property, 20000)) {
+        icons = windowIcons(display.get(), id);
+    }
     QVERIFY2(!icons.isEmpty(), "no _NET_WM_ICON on the window");
 
     // Task bars and window switchers show 48 pixels and more.
     int largest = 0;
+    QList<int> sizes;
     for (const QImage &icon : icons) {
         largest = std::max(largest, icon.width());
+        sizes << icon.width();
         QCOMPARE(icon.height(), icon.width());
         const int difference = largestDifference(icon, rendered(expected, icon.size()));
         QVERIFY2(difference <= 2, qPrintable(QStringLiteral("at %1 pixels a channel is %2 off")
@@ -217,6 +270,11 @@ void tst_Desktop::windowCarriesTheProgramsIcon()
                                                  .arg(difference)));
     }
     QVERIFY2(largest >= 48, qPrintable(QStringLiteral("largest icon %1 pixels").arg(largest)));
+    if (!installed) {
+        // Every size the build drew, each once.
+        std::sort(sizes.begin(), sizes.end());
+        QCOMPARE(sizes, windowIconSizes());
+    }
 }
 
 void tst_Desktop::x11ClassIsTheDesktopEntrysWindowClass()

@@ -1,5 +1,6 @@
 // The compiled-in icon collections: what they hold, how they are stored,
-// and that every tool bar drawing renders at the sizes the tool bar asks for.
+// that every tool bar drawing renders at the sizes the tool bar asks for,
+// and that the window's icon is the program's drawing at every size.
 #include "messagecapture.h"
 #include "testmain.h"
 
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 #include <QResource>
 #include <QScopeGuard>
@@ -60,10 +63,23 @@ const QStringList iconFiles = {"3d.svg",    "top.svg",    "front.svg",   "back.s
 // Looked at before the application object exists and before anything in
 // this program could have called Q_INIT_RESOURCE.
 bool collectionPresentAtStart = false;
-bool applicationDrawingPresentAtStart = false;
+bool applicationIconPresentAtStart = false;
 
-// The program's own drawing for its window, apart from the tool bar's.
-const QString applicationDrawing = QStringLiteral(":/application/org.quelmar.CadCam.svg");
+// The program's own drawing for its window, apart from the tool bar's, in
+// the sizes the build drew it at.
+QList<int> windowIconSizes()
+{
+    QList<int> sizes;
+    for (const QString &size : QStringLiteral(QUELMAR_WINDOW_ICON_SIZES).split(QLatin1Char(' '))) {
+        sizes << size.toInt();
+    }
+    return sizes;
+}
+
+QString windowIconFile(int extent)
+{
+    return QStringLiteral("org.quelmar.CadCam-%1.png").arg(extent);
+}
 
 void addIconRows()
 {
@@ -85,6 +101,17 @@ QRect opaqueBounds(const QImage &image)
         }
     }
     return bounds;
+}
+
+// The stored bytes: the length, then a zlib stream whose header gives the
+// level it was compressed at; 2 is zlib's default.
+bool storedWithZlibAtItsDefaultLevel(const QResource &resource)
+{
+    if (resource.compressionAlgorithm() != QResource::ZlibCompression || resource.size() <= 6) {
+        return false;
+    }
+    const auto *stored = resource.data();
+    return stored[4] == 0x78 && stored[5] >> 6 == 2;
 }
 
 // Elements outside plain shapes (text, images, filters, styles, scripts)
@@ -117,7 +144,8 @@ public:
     static void initMain()
     {
         collectionPresentAtStart = QFile::exists(QStringLiteral(":/icons/3d.svg"));
-        applicationDrawingPresentAtStart = QFile::exists(applicationDrawing);
+        applicationIconPresentAtStart =
+            QFile::exists(QStringLiteral(":/application/") + windowIconFile(16));
     }
 
 private slots:
@@ -130,7 +158,9 @@ private slots:
     void drawingsAreDistinct();
     void collectionUsesFormatVersion2();
     void cleanupAndInitUnregisterAndRegister();
-    void applicationDrawingIsStoredLikeTheIcons();
+    void windowIconSizesAreStoredLikeTheIcons();
+    void windowIconIsTheDrawing_data();
+    void windowIconIsTheDrawing();
 };
 
 void tst_Icons::registeredBeforeMain()
@@ -160,13 +190,7 @@ void tst_Icons::iconIsCompressedSvg()
     QVERIFY(QFile::exists(path));
     const QResource resource(path);
     QVERIFY(resource.isValid());
-    QCOMPARE(resource.compressionAlgorithm(), QResource::ZlibCompression);
-    // The stored bytes: the length, then a zlib stream whose header gives
-    // the level it was compressed at; 2 is zlib's default.
-    QVERIFY(resource.size() > 6);
-    const auto *stored = resource.data();
-    QCOMPARE(int(stored[4]), 0x78);
-    QCOMPARE(stored[5] >> 6, 2);
+    QVERIFY(storedWithZlibAtItsDefaultLevel(resource));
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -270,34 +294,66 @@ void tst_Icons::cleanupAndInitUnregisterAndRegister()
     QVERIFY(QSvgRenderer(path).isValid());
 }
 
-void tst_Icons::applicationDrawingIsStoredLikeTheIcons()
+void tst_Icons::windowIconSizesAreStoredLikeTheIcons()
 {
-    QVERIFY(applicationDrawingPresentAtStart);
-    // The very drawing the icon theme is given at installation, alone.
-    QCOMPARE(
-        QDir(QStringLiteral(":/application")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-        QStringList{QStringLiteral("org.quelmar.CadCam.svg")});
-    QFile installed(QStringLiteral(QUELMAR_SOURCE_DIR "/icons/org.quelmar.CadCam.svg"));
-    QFile compiledIn(applicationDrawing);
-    QVERIFY(installed.open(QIODevice::ReadOnly) && compiledIn.open(QIODevice::ReadOnly));
-    QCOMPARE(compiledIn.readAll(), installed.readAll());
+    QVERIFY(applicationIconPresentAtStart);
+    // The sizes the build drew, nothing else; task bars show 48 pixels and more.
+    QStringList expected;
+    int largest = 0;
+    for (const int extent : windowIconSizes()) {
+        expected << windowIconFile(extent);
+        largest = std::max(largest, extent);
+    }
+    expected.sort();
+    QCOMPARE(QDir(QStringLiteral(":/application"))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+             expected);
+    QVERIFY2(largest >= 48, qPrintable(QStringLiteral("largest icon %1 pixels").arg(largest)));
 
-    const QResource resource(applicationDrawing);
-    QCOMPARE(resource.compressionAlgorithm(), QResource::ZlibCompression);
-    QVERIFY(resource.lastModified().isValid());
-    const QSvgRenderer renderer(applicationDrawing);
-    QVERIFY(renderer.isValid());
-    QCOMPARE(renderer.defaultSize(), QSize(64, 64));
-
+    const QString first = QStringLiteral(":/application/") + windowIconFile(largest);
     auto restore = qScopeGuard([] { qInitResources_application(); });
     qCleanupResources_application();
-    QVERIFY(!QFile::exists(applicationDrawing));
+    QVERIFY(!QFile::exists(first));
     registrations.count = 0;
     restore.dismiss();
     qInitResources_application();
     QCOMPARE(registrations.count, 1);
     QCOMPARE(registrations.versions[0], 2);
-    QVERIFY(QFile::exists(applicationDrawing));
+    QVERIFY(QFile::exists(first));
+}
+
+void tst_Icons::windowIconIsTheDrawing_data()
+{
+    QTest::addColumn<int>("extent");
+    for (const int extent : windowIconSizes()) {
+        QTest::addRow("%d", extent) << extent;
+    }
+}
+
+void tst_Icons::windowIconIsTheDrawing()
+{
+    QFETCH(int, extent);
+
+    const QString path = QStringLiteral(":/application/") + windowIconFile(extent);
+    const QResource resource(path);
+    QVERIFY(resource.isValid());
+    QVERIFY(storedWithZlibAtItsDefaultLevel(resource));
+    QVERIFY(resource.lastModified().isValid());
+
+    // The very drawing the icon theme is given at installation, pixel for
+    // pixel as the SVG module draws it at that size; a PNG file holds
+    // colours that are not premultiplied.
+    QImageReader reader(path);
+    QCOMPARE(reader.format(), QByteArray("png"));
+    const QImage stored = reader.read().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(stored.size(), QSize(extent, extent));
+    QImage drawn(extent, extent, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    QSvgRenderer(QStringLiteral(QUELMAR_SOURCE_DIR "/icons/org.quelmar.CadCam.svg"))
+        .render(&painter);
+    painter.end();
+    QCOMPARE(stored, drawn.convertToFormat(QImage::Format_ARGB32));
 }
 
 QUELMAR_TEST_MAIN(tst_Icons)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tst_package.sh <build dir> <closewindow> <sanitized build: ON|OFF> <Qt major version>
+# tst_package.sh <build dir> <closewindow> <Qt major version>
 # Builds the Debian package, checks its control fields and contents, has
 # lintian, hardening-check and apt's resolver judge it, then starts the
 # unpacked program on the X display, waits for its first frame and closes it
@@ -8,16 +8,9 @@ set -uo pipefail
 
 build_dir="$1"
 closewindow="$2"
-sanitized="$3"
-qt="$4"
+qt="$3"
 title="Quelmar Cad Cam"
 
-case "$sanitized" in
-ON | on | TRUE | true | 1 | YES | yes)
-    echo "skipped: a sanitized build is not what the package ships; the normal build tests it"
-    exit 77
-    ;;
-esac
 case "${QT_QPA_PLATFORM:-}" in
 "" | xcb*) ;;
 *)

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# tst_reproducible.sh <source dir> <release date YYYY-MM-DD> <sanitized build: ON|OFF>
-#                     <Qt major version>
+# tst_reproducible.sh <source dir> <release date YYYY-MM-DD> <Qt major version>
 # Builds the Debian package twice from the same sources, on the given Qt, as
 # two checkouts would give them: in folders of different names and depths,
 # with different file modification times, one built inside its source tree and
@@ -13,15 +12,7 @@ set -uo pipefail
 
 source_dir="$1"
 release_date="$2"
-sanitized="$3"
-qt="$4"
-
-case "$sanitized" in
-ON | on | TRUE | true | 1 | YES | yes)
-    echo "skipped: the package is built from a tree of its own; the normal build runs this"
-    exit 77
-    ;;
-esac
+qt="$3"
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT

@@ -2,7 +2,7 @@
 // system, and quiet on standard output the whole time; what the toolkit says
 // on the way reaching the console as it said it; and the surfaces it asks
 // the window system for.
-#include "windowclose.h"
+#include "programfixture.h"
 #include "x11session.h"
 
 #include <QProcess>
@@ -78,23 +78,15 @@ void tst_Startup::closingTheWindowEndsTheProgramCleanly()
 {
     QFETCH(QStringList, arguments);
 
-    QProcess program;
-    program.start(QStringLiteral(QUELMAR_EXECUTABLE), arguments);
-    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
-
-    // Waits for the mapped window, then closes it.
-    QVERIFY(closeWindowOf(program, QStringLiteral(CLOSEWINDOW_EXECUTABLE)));
-
-    const bool finished = program.waitForFinished(20000);
-    if (!finished) {
-        program.kill();
-        program.waitForFinished();
-    }
-    const QByteArray output = program.readAllStandardOutput();
-    const QByteArray errors = program.readAllStandardError();
-    QVERIFY2(finished, errors.constData());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    ProgramFixture program;
+    QVERIFY2(program.start(arguments), qPrintable(program.error()));
+    QVERIFY2(program.waitForWindow(), qPrintable(program.error()));
+    QVERIFY2(program.closeWindow(), qPrintable(program.error()));
+    const bool ended = program.waitForExit(0);
+    const QByteArray output = program.output();
+    const QByteArray errors = program.errors();
+    QVERIFY2(ended,
+             qPrintable(program.error() + QLatin1Char('\n') + QString::fromLocal8Bit(errors)));
     QVERIFY2(output.isEmpty(), output.constData());
     // Qt may warn about the environment, but no pick or zoom ever reported.
     QVERIFY2(!errors.contains(" Level : "), errors.constData());
@@ -103,66 +95,49 @@ void tst_Startup::closingTheWindowEndsTheProgramCleanly()
 
 void tst_Startup::toolkitWarningOfAGoodStartReachesTheConsoleOnceUnchanged()
 {
-    QProcess program;
+    ProgramFixture program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The message's level and category besides its text: held back until the
     // start has shown whether it worked, it must be handed on whole.
     environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
                        QStringLiteral("%{type} %{category}: %{message}"));
-    program.setProcessEnvironment(environment);
+    program.process().setProcessEnvironment(environment);
     // An unknown style makes the toolkit warn while the application object
     // is made, and start all the same.
-    program.start(QStringLiteral(QUELMAR_EXECUTABLE), {"-style", "quelmar-no-such-style"});
-    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    QVERIFY2(program.start({"-style", "quelmar-no-such-style"}), qPrintable(program.error()));
+    QVERIFY2(program.waitForWindow(), qPrintable(program.error()));
 
-    // The warning arrives while the program runs, not when it ends.
+    // Handed on once the window is shown, not when the program ends.
     const QByteArray warning = "warning default: QApplication: invalid style override "
                                "'quelmar-no-such-style' passed, ignoring it.\n"
                                "\tAvailable styles: ";
-    QByteArray errors;
-    const bool warned = QTest::qWaitFor(
-        [&] {
-            errors += program.readAllStandardError();
-            return errors.contains(warning);
-        },
-        20000);
-    QVERIFY(closeWindowOf(program, QStringLiteral(CLOSEWINDOW_EXECUTABLE)));
-    const bool finished = program.waitForFinished(20000);
-    if (!finished) {
-        program.kill();
-        program.waitForFinished();
-    }
-    errors += program.readAllStandardError();
+    const bool warned = program.waitUntil([&] { return program.errors().contains(warning); });
+    QVERIFY2(program.closeWindow(), qPrintable(program.error()));
+    QVERIFY2(program.waitForExit(0), qPrintable(program.error()));
+    const QByteArray errors = program.errors();
     QVERIFY2(warned, errors.constData());
-    QVERIFY2(finished, errors.constData());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
     QCOMPARE(errors.count("invalid style override"), 1);
 }
 
 void tst_Startup::asksForOpaqueSurfacesAndACompatibilityContext()
 {
-    QProcess program;
+    ProgramFixture program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString preload = environment.value(QStringLiteral("LD_PRELOAD"));
     // After whatever the build already preloads, which must stay first.
     environment.insert(QStringLiteral("LD_PRELOAD"),
                        (preload.isEmpty() ? QString() : preload + QLatin1Char(':')) +
                            QStringLiteral(FORMATPROBE_LIBRARY));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QUELMAR_EXECUTABLE), QStringList());
-    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    program.process().setProcessEnvironment(environment);
+    QVERIFY2(program.start(), qPrintable(program.error()));
 
     // The viewport's context comes with the first frame.
-    QByteArray errors;
-    const auto viewportContextSeen = [&] {
-        errors += program.readAllStandardError();
-        return errors.contains("formatprobe: context renderable 1");
-    };
-    const bool seen = QTest::qWaitFor(viewportContextSeen, 20000);
-    QVERIFY(closeWindowOf(program, QStringLiteral(CLOSEWINDOW_EXECUTABLE)));
-    QVERIFY(program.waitForFinished(20000));
-    errors += program.readAllStandardError();
+    const bool seen = program.waitUntil(
+        [&] { return program.errors().contains("formatprobe: context renderable 1"); });
+    QVERIFY2(program.waitForWindow(), qPrintable(program.error()));
+    QVERIFY2(program.closeWindow(), qPrintable(program.error()));
+    QVERIFY2(program.waitForExit(0), qPrintable(program.error()));
+    const QByteArray errors = program.errors();
     QVERIFY2(seen, errors.constData());
 
     // Every surface is opaque at full colour depth, as main asks before the
