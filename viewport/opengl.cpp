@@ -2,8 +2,8 @@
 
 #include "glformat.h"
 #include "pointerposition.h"
-#include "windowlimits.h"
 #include "variables.h"
+#include "windowlimits.h"
 
 #include <QCoreApplication>
 #include <QDebug>
