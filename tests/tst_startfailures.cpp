@@ -114,11 +114,26 @@ void tst_StartFailures::noDisplaySaysSoInOneLine_data()
     QTest::newRow("DISPLAY empty") << Environment{{"DISPLAY", ""}} << QStringList{} << none;
     QTest::newRow("DISPLAY without a server")
         << Environment{{"DISPLAY", dead}} << QStringList{} << named;
-    // The toolkit's own option names the display in place of the variable.
-    QTest::newRow("-display without a server")
-        << Environment{{"DISPLAY", ":0"}} << QStringList{"-display", dead}
-        << QStringLiteral("Quelmar Cad Cam: no display could be opened (display \"%1\").")
-               .arg(dead);
+    // The toolkit's own options, with one dash or two as it takes them,
+    // name the display and the platform in place of the variables.
+    for (const QString &dashes : {QStringLiteral("-"), QStringLiteral("--")}) {
+        QTest::addRow("%sdisplay without a server", qPrintable(dashes))
+            << Environment{{"DISPLAY", ":0"}} << QStringList{dashes + "display", dead} << named;
+        QTest::addRow("%splatform xcb, DISPLAY unset", qPrintable(dashes))
+            << Environment{} << QStringList{dashes + "platform", "xcb"}
+            << QStringLiteral("Quelmar Cad Cam: no display could be opened (platform \"xcb\", "
+                              "neither DISPLAY nor WAYLAND_DISPLAY names one).");
+        QTest::addRow("%splatform wayland, no compositor", qPrintable(dashes))
+            << Environment{{"WAYLAND_DISPLAY", "quelmar-no-such"}}
+            << QStringList{dashes + "platform", "wayland"}
+            << QStringLiteral("Quelmar Cad Cam: no display could be opened (platform "
+                              "\"wayland\", Wayland display \"quelmar-no-such\").");
+        QTest::addRow("%splatform xcb over QT_QPA_PLATFORM wayland", qPrintable(dashes))
+            << Environment{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "quelmar-no-such"}}
+            << QStringList{dashes + "platform", "xcb"}
+            << QStringLiteral("Quelmar Cad Cam: no display could be opened (platform \"xcb\", "
+                              "Wayland display \"quelmar-no-such\").");
+    }
     QTest::newRow("X11 asked for, DISPLAY unset")
         << Environment{{"QT_QPA_PLATFORM", "xcb"}} << QStringList{}
         << QStringLiteral("Quelmar Cad Cam: no display could be opened (platform \"xcb\", "
@@ -215,6 +230,15 @@ void tst_StartFailures::noOpenGLContextSaysSoInOneLine()
     QVERIFY2(!lines.isEmpty() && lines.last().startsWith(prefix), qPrintable(describe(run)));
     QVERIFY2(lines.last().contains(toolkitSays), qPrintable(lines.last()));
     QCOMPARE(lines.filter(prefix).size(), 1);
+    // What the toolkit reported, each message once and in the order it came:
+    // the widget's own failure last, after the platform's reason for it.
+    const QString widgetFailed = QStringLiteral("QOpenGLWidget: Failed to create context");
+    const QString &line = lines.last();
+    const int open = line.indexOf(QLatin1Char('('), prefix.size());
+    QVERIFY2(open != -1 && line.endsWith(QLatin1String(").")), qPrintable(line));
+    QStringList reported = line.mid(open + 1, line.size() - open - 3).split(QStringLiteral("; "));
+    QVERIFY2(reported.last() == widgetFailed, qPrintable(line));
+    QVERIFY2(reported.removeDuplicates() == 0, qPrintable(line));
     QVERIFY2(lines.filter("composeAndFlush").isEmpty(), qPrintable(describe(run)));
     QCOMPARE(lines.filter(QStringLiteral("QOpenGLWidget")).size(), 1);
     QVERIFY2(run.output.isEmpty(), run.output.constData());

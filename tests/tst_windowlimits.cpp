@@ -137,7 +137,9 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits_data()
     QTest::addColumn<double>("ratio");
     QTest::addColumn<bool>("byGeometry");
 
-    for (const double ratio : {1.0, 1.5, 2.0}) {
+    // At 1.25 a logical limit rounded up instead of down lands one device
+    // pixel past a limit of 16384.
+    for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
         QTest::addRow("-geometry 99999x99999, ratio %g", ratio) << ratio << true;
         QTest::addRow("window manager resize to 32767 x 32767, ratio %g", ratio) << ratio << false;
     }
