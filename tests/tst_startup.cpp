@@ -105,9 +105,9 @@ void tst_Startup::toolkitWarningOfAGoodStartReachesTheConsoleOnceUnchanged()
     // An unknown style makes the toolkit warn while the application object
     // is made, and start all the same.
     QVERIFY2(program.start({"-style", "quelmar-no-such-style"}), qPrintable(program.error()));
-    QVERIFY2(program.waitForWindow(), qPrintable(program.error()));
 
-    // Handed on once the window is shown, not when the program ends.
+    // Handed on once the window is shown, not when the program ends; the
+    // window is closed, once it is there, only after the warning came.
     const QByteArray warning = "warning default: QApplication: invalid style override "
                                "'quelmar-no-such-style' passed, ignoring it.\n"
                                "\tAvailable styles: ";
