@@ -38,9 +38,11 @@ if [ "$purpose" = test ]; then
     # the Vulkan driver that Mesa's zink runs on.
     packages+=(weston sway grim libwayland-dev libwayland-bin pkgconf mesa-vulkan-drivers)
     # A session bus of the tests' own, with a global menu's registrar and
-    # the accessibility bus on it, reached from the system's python3; xprop
-    # reads window properties, xdpyinfo a display's screen.
-    packages+=(dbus python3 python3-dbus python3-gi at-spi2-core python3-pyatspi x11-utils)
+    # the accessibility bus on it, reached from the system's python3; gdbus
+    # waits for a name on the bus; xprop reads window properties, xdpyinfo a
+    # display's screen.
+    packages+=(dbus python3 python3-dbus python3-gi at-spi2-core python3-pyatspi libglib2.0-bin
+        x11-utils)
 fi
 
 missing=()

@@ -19,7 +19,8 @@ while IFS= read -r file; do
         scripts+=("$file")
     fi
 done < <(git ls-files --cached --others --exclude-standard -- scripts tests .ci)
-if ! shellcheck "${scripts[@]}"; then
+# -x: the scripts source helpers of their own (tests/support/testtimeout.sh).
+if ! shellcheck -x "${scripts[@]}"; then
     status=1
 fi
 

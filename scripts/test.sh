@@ -13,6 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
+# shellcheck source=tests/support/testtimeout.sh
+source tests/support/testtimeout.sh
 
 jobs="$(nproc)"
 screen_width=1920
@@ -21,7 +23,7 @@ screen_height=1200
 # Tests that need the screen or the pointer to themselves have a display of
 # their own, and the others keep the pointer off their windows, so tests
 # share a display side by side.
-ctest_flags=(--output-on-failure --timeout 600 -j"$jobs")
+ctest_flags=(--output-on-failure --timeout "$(test_timeout 600)" -j"$jobs")
 
 build() {
     local build_dir="$1"
@@ -93,7 +95,7 @@ wayland_leg() {
     compositor_pid=$!
     local tries=0
     until [ -S "$runtime_dir/$socket" ]; do
-        if ! kill -0 "$compositor_pid" 2>/dev/null || [ "$tries" -ge 100 ]; then
+        if ! kill -0 "$compositor_pid" 2>/dev/null || [ "$tries" -ge $(($(test_timeout 10) * 10)) ]; then
             cat "$runtime_dir/weston.log"
             return 1
         fi
@@ -129,4 +131,4 @@ done
 # The two builds side by side: the same window, console and exit status.
 echo "== X11: Qt 5 and Qt 6 compared"
 timed tests/compare-toolkits.sh build-tests-qt5/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
-    build-tests-qt5/tests/closewindow
+    build-tests-qt5/tests/support/closewindow

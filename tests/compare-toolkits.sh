@@ -12,6 +12,8 @@ set -uo pipefail
 programs=("$1" "$2")
 closewindow="$3"
 title="Quelmar Cad Cam"
+# shellcheck source=tests/support/testtimeout.sh
+source "$(dirname "$0")/support/testtimeout.sh"
 
 scratch="$(mktemp -d)"
 server_pid=
@@ -57,10 +59,10 @@ capture() {
     xwd -silent -id "$1" | xwdtopnm 2>/dev/null | pamdepth 255 >"$2"
 }
 
-# Waits, for up to 30 seconds, until the command succeeds; false if the
+# Waits, for up to 30 seconds (scaled), until the command succeeds; false if the
 # program ends first.
 wait_until() {
-    for _ in $(seq 300); do
+    for _ in $(seq $(($(test_timeout 30) * 10))); do
         "$@" && return 0
         kill -0 "$program_pid" 2>/dev/null || return 1
         sleep 0.1
@@ -112,7 +114,7 @@ run() {
     QT_SCALE_FACTOR="$scale" "$program" >"$out.stdout" 2>"$out.stderr" &
     program_pid=$!
     local window
-    window="$(timeout 30 xdotool search --sync --onlyvisible --pid "$program_pid" \
+    window="$(timeout "$(test_timeout 30)" xdotool search --sync --onlyvisible --pid "$program_pid" \
         --name "^$title\$" 2>/dev/null | head -n 1)"
     if [ -z "$window" ]; then
         fail "$program at scale $scale: no window"
@@ -135,7 +137,7 @@ run() {
         fail "$program at scale $scale: the wheel did not zoom"
     wait_until differs_from "$window" "$out.zoomed.ppm" "$out.start.ppm" ||
         fail "$program at scale $scale: no frame after the zoom"
-    "$closewindow" "$title" "$program_pid" || fail "$program at scale $scale: cannot close"
+    "$closewindow" "$title" "$program_pid" "$(test_timeout 20)" || fail "$program at scale $scale: cannot close"
     wait "$program_pid"
     echo "$?" >"$out.status"
     program_pid=

@@ -3,13 +3,12 @@
 // window keeps repainting, answering input and closing with status 0. Were
 // the display connection to take the closed number, the first line written
 // there would go into it and freeze the window for good.
-#include "windowclose.h"
+#include "programfixture.h"
+#include "testtimeout.h"
 #include "xdotool.h"
 
 #include <QProcess>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 
@@ -19,8 +18,9 @@ QByteArray windowPicture(const QByteArray &window)
     QProcess xwd;
     xwd.start(QStringLiteral("xwd"),
               {QStringLiteral("-silent"), QStringLiteral("-id"), QString::fromLatin1(window)});
-    return xwd.waitForFinished(30000) && xwd.exitCode() == 0 ? xwd.readAllStandardOutput()
-                                                             : QByteArray();
+    return xwd.waitForFinished(testTimeout(30000)) && xwd.exitCode() == 0
+               ? xwd.readAllStandardOutput()
+               : QByteArray();
 }
 
 } // namespace
@@ -31,14 +31,8 @@ class tst_ClosedStreams : public QObject
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void programWorksWithAStreamClosed_data();
     void programWorksWithAStreamClosed();
-
-private:
-    // Fresh for every row: a process keeps its environment.
-    std::unique_ptr<QProcess> program;
 };
 
 void tst_ClosedStreams::initTestCase()
@@ -46,19 +40,6 @@ void tst_ClosedStreams::initTestCase()
     const QString unavailable = xdotoolUnavailableReason();
     if (!unavailable.isEmpty()) {
         QSKIP(qPrintable(unavailable));
-    }
-}
-
-void tst_ClosedStreams::init()
-{
-    program = std::make_unique<QProcess>();
-}
-
-void tst_ClosedStreams::cleanup()
-{
-    if (program->state() != QProcess::NotRunning) {
-        program->kill();
-        program->waitForFinished();
     }
 }
 
@@ -95,55 +76,38 @@ void tst_ClosedStreams::programWorksWithAStreamClosed()
     QFETCH(QProcess::ProcessChannel, seenOn);
     QFETCH(int, droppedButton);
 
+    ProgramFixture program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!runtimeDirectory) {
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     }
-    program->setProcessEnvironment(environment);
-    program->setReadChannel(seenOn);
-    // exec keeps the shell's process id, by which the window is found.
-    program->start(QStringLiteral("sh"),
-                   {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + closing,
-                    QStringLiteral(QUELMAR_EXECUTABLE)});
-    QVERIFY2(program->waitForStarted(), qPrintable(program->errorString()));
-
-    const QByteArray window = mainWindowOf(program->processId());
-    const QRect geometry = windowGeometry(window);
-    QVERIFY2(geometry.isValid(), "the main window did not show");
+    program.process().setProcessEnvironment(environment);
+    QVERIFY2(program.startRedirected(closing), qPrintable(program.error()));
+    QVERIFY2(program.waitForWindow(), qPrintable(program.error()));
+    QVERIFY2(program.waitForFirstFrame(), qPrintable(program.error()));
     // Well inside the viewport, in the empty lower left quarter of the view.
-    const QPoint emptySpace =
-        geometry.topLeft() + QPoint(geometry.width() / 4, geometry.height() * 4 / 5);
+    const QPoint emptySpace(program.geometry().width() / 4, program.geometry().height() * 4 / 5);
 
-    QByteArray seen;
     const auto seenLines = [&] {
-        seen += program->readAll();
-        return seen.count(seenLine);
+        return (seenOn == QProcess::StandardOutput ? program.output() : program.errors())
+            .count(seenLine);
     };
-    // The first frame may still be on its way: click until the viewport answers.
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        QVERIFY(clickAt(emptySpace, seenButton));
-        if (QTest::qWaitFor([&] { return seenLines() > 0; }, 2000)) {
-            break;
-        }
-    }
-    QVERIFY2(seenLines() > 0, "the viewport never answered");
+    QVERIFY(program.click(emptySpace, seenButton));
+    QVERIFY2(program.waitUntil([&] { return seenLines() == 1; }), "the viewport never answered");
 
     // A line to the closed stream, then the window must go on as before:
     // answer the next click, and show what the wheel step changed.
-    const QByteArray before = windowPicture(window);
+    const QByteArray before = windowPicture(program.window());
     QVERIFY(!before.isEmpty());
-    const int seenBefore = seenLines();
-    QVERIFY(clickAt(emptySpace, droppedButton));
-    QVERIFY(clickAt(emptySpace, seenButton));
-    QVERIFY2(QTest::qWaitFor([&] { return seenLines() > seenBefore; }, 10000),
+    QVERIFY(program.click(emptySpace, droppedButton));
+    QVERIFY(program.click(emptySpace, seenButton));
+    QVERIFY2(program.waitUntil([&] { return seenLines() == 2; }),
              "no answer after a line went to the closed stream");
-    QVERIFY2(QTest::qWaitFor([&] { return windowPicture(window) != before; }, 10000),
+    QVERIFY2(program.waitUntil([&] { return windowPicture(program.window()) != before; }),
              "the window did not repaint after the wheel step");
 
-    QVERIFY(closeWindowOf(*program, QStringLiteral(CLOSEWINDOW_EXECUTABLE)));
-    QVERIFY2(program->waitForFinished(20000), "closing the window did not end the program");
-    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program->exitCode(), 0);
+    QVERIFY2(program.closeWindow(), qPrintable(program.error()));
+    QVERIFY2(program.waitForExit(0), qPrintable(program.error()));
 }
 
 QTEST_GUILESS_MAIN(tst_ClosedStreams)

@@ -2,8 +2,10 @@
 // window, the class that ties the window to the desktop entry on X11 and the
 // app_id on Wayland, and the accessible tree that screen readers and UI
 // automation read over AT-SPI.
+#include "programfixture.h"
 #include "sessionbus.h"
 #include "swaysession.h"
+#include "testtimeout.h"
 #include "xdotool.h"
 
 #include <QDeadlineTimer>
@@ -178,37 +180,12 @@ class tst_Desktop : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void windowCarriesTheProgramsIcon_data();
     void windowCarriesTheProgramsIcon();
     void x11ClassIsTheDesktopEntrysWindowClass();
     void waylandAppIdIsTheDesktopEntrysName();
     void viewportIsNamedForAssistiveTools();
-
-private:
-    // The shipped program on the X display, once its main window is mapped.
-    QByteArray startOnX11(const QProcessEnvironment &environment);
-
-    QProcess program;
 };
-
-void tst_Desktop::cleanup()
-{
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished();
-    }
-}
-
-QByteArray tst_Desktop::startOnX11(const QProcessEnvironment &environment)
-{
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QUELMAR_EXECUTABLE), QStringList());
-    if (!program.waitForStarted()) {
-        return QByteArray();
-    }
-    return mainWindowOf(program.processId());
-}
 
 void tst_Desktop::windowCarriesTheProgramsIcon_data()
 {
@@ -242,8 +219,11 @@ void tst_Desktop::windowCarriesTheProgramsIcon()
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataDir);
     environment.insert(QStringLiteral("XDG_DATA_DIRS"), dataDir);
 
-    const QByteArray window = startOnX11(environment);
-    QVERIFY2(!window.isEmpty(), "the main window did not show");
+    ProgramFixture program;
+    program.process().setProcessEnvironment(environment);
+    QVERIFY2(program.start(), qPrintable(program.error()));
+    QVERIFY2(program.waitForWindow(), qPrintable(program.error()));
+    const QByteArray window = program.window();
     const DisplayConnection display(XOpenDisplay(nullptr));
     QVERIFY(display);
     const Window id = Window(window.toULong());
@@ -252,7 +232,8 @@ void tst_Desktop::windowCarriesTheProgramsIcon()
     // The window shows with the program's own drawing; a theme's icon
     // replaces it once the first frame is on the screen.
     QList<QImage> icons = windowIcons(display.get(), id);
-    while (!drawnFrom(icons, expected) && propertyChanged(display.get(), id, property, 20000)) {
+    while (!drawnFrom(icons, expected) &&
+           propertyChanged(display.get(), id, property, testTimeout(20000))) {
         icons = windowIcons(display.get(), id);
     }
     QVERIFY2(!icons.isEmpty(), "no _NET_WM_ICON on the window");
@@ -283,8 +264,10 @@ void tst_Desktop::x11ClassIsTheDesktopEntrysWindowClass()
     if (!unavailable.isEmpty()) {
         QSKIP(qPrintable(unavailable));
     }
-    const QByteArray window = startOnX11(QProcessEnvironment::systemEnvironment());
-    QVERIFY2(!window.isEmpty(), "the main window did not show");
+    ProgramFixture program;
+    QVERIFY2(program.start(), qPrintable(program.error()));
+    QVERIFY2(program.waitForWindow(), qPrintable(program.error()));
+    const QByteArray window = program.window();
     const DisplayConnection display(XOpenDisplay(nullptr));
     QVERIFY(display);
     XClassHint hint{nullptr, nullptr};
@@ -309,15 +292,14 @@ void tst_Desktop::waylandAppIdIsTheDesktopEntrysName()
     }
     SwaySession session;
     QVERIFY2(session.start(QSize(1920, 1200), 1, windowTitle), qPrintable(session.error()));
-    session.startClient(program, QStringLiteral(QUELMAR_EXECUTABLE));
-    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    ProgramFixture program;
+    session.startClient(program.process(), QStringLiteral(QUELMAR_EXECUTABLE));
+    QVERIFY2(program.process().waitForStarted(), qPrintable(program.process().errorString()));
     QString appId;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     appId = session.appIdOf(program.processId());
-                     return !appId.isEmpty() || program.state() != QProcess::Running;
-                 },
-                 20000),
+    QVERIFY2(program.waitUntil([&] {
+        appId = session.appIdOf(program.process().processId());
+        return !appId.isEmpty();
+    }),
              "the window did not show");
     // The entry's file name without its extension, as the compositor and
     // the desktop's task manager look the entry up by it.
@@ -329,7 +311,8 @@ void tst_Desktop::viewportIsNamedForAssistiveTools()
     QString missing = SessionBus::missingTools();
     QProcess probe;
     probe.start(SessionBus::python(), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
-    if (missing.isEmpty() && (!probe.waitForFinished(30000) || probe.exitCode() != 0)) {
+    if (missing.isEmpty() &&
+        (!probe.waitForFinished(testTimeout(30000)) || probe.exitCode() != 0)) {
         missing = QStringLiteral("python3's AT-SPI module is not installed");
     }
     if (missing.isEmpty() &&
@@ -339,22 +322,23 @@ void tst_Desktop::viewportIsNamedForAssistiveTools()
     if (!missing.isEmpty()) {
         QSKIP(qPrintable("needs AT-SPI (scripts/install-deps.sh test): " + missing));
     }
-    // The session bus starts the accessibility bus when the program asks
-    // for it, as a desktop session's does.
+    // A desktop session as at login: the accessibility bus is up before any
+    // program, and a screen reader listens before this one starts.
     SessionBus bus;
     QVERIFY2(bus.start(), qPrintable(bus.error()));
-    QProcessEnvironment environment = bus.environment();
-    // As though a screen reader ran.
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QUELMAR_EXECUTABLE), QStringList());
-    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-
+    QVERIFY2(bus.startAccessibilityBus(), qPrintable(bus.error()));
     QProcess reader;
-    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    bus.startScript(reader, QStringLiteral(ACCESSIBLETREE_SCRIPT),
-                    {QStringLiteral("quelmar-cad-cam"), windowTitle, QStringLiteral("20")});
-    QVERIFY2(reader.waitForFinished(30000), "the accessible tree was not read");
+    const QString seconds = QString::number(testTimeout(20000) / 1000.0);
+    QVERIFY2(bus.startService(reader, QStringLiteral(ACCESSIBLETREE_SCRIPT),
+                              {QStringLiteral("quelmar-cad-cam"), windowTitle, seconds}),
+             qPrintable(bus.error()));
+    ProgramFixture program;
+    program.process().setProcessEnvironment(bus.environment());
+    QVERIFY2(program.start(), qPrintable(program.error()));
+
+    // The reader ends once it has seen the program register and its frame
+    // appear, or after its time.
+    QVERIFY2(reader.waitForFinished(testTimeout(30000)), "the accessible tree was not read");
     QCOMPARE(reader.exitCode(), 0);
     const QStringList tree = lines(reader.readAllStandardOutput());
 

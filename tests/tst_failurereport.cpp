@@ -1,6 +1,7 @@
 // What a failing check leaves in the log: its message, even while standard
 // output is captured, and the frames the test kept, written where it says.
 #include "testmain.h"
+#include "testtimeout.h"
 
 #include <QDir>
 #include <QImage>
@@ -35,7 +36,7 @@ void tst_FailureReport::initTestCase()
     checks.setProcessChannelMode(QProcess::MergedChannels);
     checks.start(QStringLiteral(FAILINGCHECKS_EXECUTABLE),
                  {QStringLiteral("-platform"), QStringLiteral("offscreen")});
-    QVERIFY(checks.waitForFinished(60000));
+    QVERIFY(checks.waitForFinished(testTimeout(60000)));
     log = QString::fromLocal8Bit(checks.readAll());
     QVERIFY2(log.contains(QLatin1String("Totals: 3 passed, 3 failed")), qPrintable(log));
 }

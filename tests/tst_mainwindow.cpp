@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "opengl.h"
 #include "testmain.h"
+#include "testtimeout.h"
 #include "ui_mainwindow.h"
 #include "variables.h"
 #include "viewportfixture.h"
@@ -406,7 +407,7 @@ void tst_MainWindow::windowTimerTicksEveryTenthOfASecondAndDoesNothing()
     TimerCounter counter;
     window->installEventFilter(&counter);
     const ViewState before = viewStateVariables();
-    QTRY_VERIFY(counter.ticksPerTimer[windowTimer] >= 3);
+    QTRY_VERIFY_WITH_TIMEOUT(counter.ticksPerTimer[windowTimer] >= 3, testTimeout(5000));
     window->removeEventFilter(&counter);
     QCOMPARE(viewStateChanges(before, viewStateVariables()), QStringList());
 }

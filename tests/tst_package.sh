@@ -10,6 +10,8 @@ build_dir="$1"
 closewindow="$2"
 qt="$3"
 title="Quelmar Cad Cam"
+# shellcheck source=tests/support/testtimeout.sh
+source "$(dirname "$0")/support/testtimeout.sh"
 
 case "${QT_QPA_PLATFORM:-}" in
 "" | xcb*) ;;
@@ -166,7 +168,7 @@ fi
 "$root/usr/bin/quelmar-cad-cam" >"$scratch/stdout" 2>"$scratch/stderr" &
 program_pid=$!
 
-window="$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$program_pid" \
+window="$(timeout "$(test_timeout 30)" xdotool search --sync --all --onlyvisible --pid "$program_pid" \
     --name "^$title\$" 2>/dev/null | head -n 1)"
 if [ -z "$window" ]; then
     fail "no visible window titled '$title' appeared"
@@ -178,7 +180,7 @@ fi
 # origin marker, which sits at the centre of the window at start-up.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 framed=
-for _ in $(seq 100); do
+for _ in $(seq $(($(test_timeout 10) * 10))); do
     if xwd -silent -id "$window" 2>/dev/null | xwdtopnm 2>/dev/null | pamdepth 255 2>/dev/null |
         pamcut -left $((WIDTH / 2 - 100)) -top $((HEIGHT / 2 - 100)) -width 200 -height 200 \
             2>/dev/null | ppmhist -noheader 2>/dev/null |
@@ -190,11 +192,11 @@ for _ in $(seq 100); do
 done
 [ -n "$framed" ] || fail "the window never showed the origin marker"
 
-if ! "$closewindow" "$title" "$program_pid"; then
+if ! "$closewindow" "$title" "$program_pid" "$(test_timeout 20)"; then
     fail "closewindow could not close '$title'"
     finish
 fi
-for _ in $(seq 300); do
+for _ in $(seq $(($(test_timeout 30) * 10))); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
 done

@@ -1,6 +1,7 @@
 // Left clicks in the viewport: the selection pass and its console report.
 #include "framesonfailure.h"
 #include "glerrors.h"
+#include "glstate.h"
 #include "inputevents.h"
 #include "messagecapture.h"
 #include "opengl.h"
@@ -15,7 +16,6 @@
 #include <QTest>
 
 #include <GL/gl.h>
-#include <array>
 #include <cstdio>
 #include <memory>
 
@@ -292,45 +292,24 @@ void tst_Picking::pickLeavesGlStateAsFound()
     opengl *view = fixture->view();
     view->makeCurrent();
     drainGlErrors();
-    GLint depthBefore = 0;
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depthBefore);
-    std::array<GLfloat, 16> projectionBefore{};
-    glGetFloatv(GL_PROJECTION_MATRIX, projectionBefore.data());
     // A model-view matrix and a colour no frame leaves, so that the pass's
     // own would show.
     glMatrixMode(GL_MODELVIEW);
     glTranslated(1, 2, 3);
-    std::array<GLfloat, 16> modelViewBefore{};
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelViewBefore.data());
     glColor4d(0.25, 0.5, 0.75, 1);
-    std::array<GLfloat, 4> colourBefore{};
-    glGetFloatv(GL_CURRENT_COLOR, colourBefore.data());
     view->doneCurrent();
+    const GlState before = readGlState(view);
 
     const auto report = fixture->leftClick(QPointF(500, 250));
     QCOMPARE(report.written, QByteArray("3 hits\n"));
 
-    view->makeCurrent();
-    QCOMPARE(drainGlErrors(), QStringList());
-    GLint renderMode = 0;
-    glGetIntegerv(GL_RENDER_MODE, &renderMode);
-    QCOMPARE(renderMode, GLint(GL_RENDER));
-    GLint matrixMode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-    QCOMPARE(matrixMode, GLint(GL_PROJECTION));
-    GLint depthAfter = 0;
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depthAfter);
-    QCOMPARE(depthAfter, depthBefore);
-    std::array<GLfloat, 16> projectionAfter{};
-    glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter.data());
-    QVERIFY(projectionAfter == projectionBefore);
-    std::array<GLfloat, 16> modelViewAfter{};
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelViewAfter.data());
-    QVERIFY(modelViewAfter == modelViewBefore);
-    std::array<GLfloat, 4> colourAfter{};
-    glGetFloatv(GL_CURRENT_COLOR, colourAfter.data());
-    QVERIFY(colourAfter == colourBefore);
-    view->doneCurrent();
+    QCOMPARE(drainGlErrors(view), QStringList());
+    const GlState after = readGlState(view);
+    QCOMPARE(after.renderMode, GLint(GL_RENDER));
+    // The projection matrix current, as every frame leaves it; nothing
+    // else changed.
+    QCOMPARE(after.matrixMode, GLint(GL_PROJECTION));
+    QCOMPARE(after.changesFrom(before), QStringList{QStringLiteral("matrix mode")});
 }
 
 void tst_Picking::pickUsesViewportsOwnContext()

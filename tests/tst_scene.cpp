@@ -5,6 +5,7 @@
 #include "opengl.h"
 #include "sceneprojection.h"
 #include "testmain.h"
+#include "testtimeout.h"
 #include "variables.h"
 #include "viewportfixture.h"
 
@@ -635,7 +636,7 @@ void tst_Scene::repaintsContinuouslyWithoutInput()
 
     // Frames keep arriving with nobody touching the widget.
     const int before = fixture->framesSwapped();
-    QTRY_VERIFY(fixture->framesSwapped() >= before + 5);
+    QTRY_VERIFY_WITH_TIMEOUT(fixture->framesSwapped() >= before + 5, testTimeout(5000));
 }
 
 void tst_Scene::framesRaiseNoGlError_data()

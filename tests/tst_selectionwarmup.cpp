@@ -2,11 +2,13 @@
 // so that the first click does not wait for the driver: it must run after
 // that frame, once, and leave nothing a user or a caller could notice.
 #include "framesonfailure.h"
+#include "glstate.h"
 #include "inputevents.h"
 #include "messagecapture.h"
 #include "opengl.h"
 #include "stdoutcapture.h"
 #include "testmain.h"
+#include "testtimeout.h"
 #include "variables.h"
 #include "viewportfixture.h"
 #include "viewstate.h"
@@ -16,7 +18,6 @@
 #include <QTest>
 
 #include <GL/gl.h>
-#include <array>
 #include <cstdio>
 #include <dlfcn.h>
 #include <functional>
@@ -44,65 +45,6 @@ extern "C" GLint glRenderMode(GLenum mode)
 }
 
 namespace {
-
-// What a caller can read back from the viewport's context between frames.
-struct GlState
-{
-    GLint renderMode = 0;
-    GLint matrixMode = 0;
-    GLint projectionDepth = 0;
-    GLint modelViewDepth = 0;
-    std::array<GLfloat, 16> projection{};
-    std::array<GLfloat, 16> modelView{};
-    std::array<GLfloat, 4> colour{};
-    GLvoid *selectionBuffer = nullptr;
-    GLint selectionBufferSize = 0;
-    std::array<GLint, 4> glViewport{};
-    GLenum error = GL_NO_ERROR;
-    QImage pixels;
-
-    bool operator==(const GlState &other) const
-    {
-        return renderMode == other.renderMode && matrixMode == other.matrixMode &&
-               projectionDepth == other.projectionDepth && modelViewDepth == other.modelViewDepth &&
-               projection == other.projection && modelView == other.modelView &&
-               colour == other.colour && selectionBuffer == other.selectionBuffer &&
-               selectionBufferSize == other.selectionBufferSize && glViewport == other.glViewport &&
-               error == other.error && pixels == other.pixels;
-    }
-};
-
-// Reads the state with the viewport's context current, then makes current
-// again what was current before.
-GlState readGlState(opengl *view)
-{
-    QOpenGLContext *const previous = QOpenGLContext::currentContext();
-    QSurface *const previousSurface = previous ? previous->surface() : nullptr;
-    view->makeCurrent();
-    GlState state;
-    state.error = glGetError();
-    glGetIntegerv(GL_RENDER_MODE, &state.renderMode);
-    glGetIntegerv(GL_MATRIX_MODE, &state.matrixMode);
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &state.projectionDepth);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &state.modelViewDepth);
-    glGetFloatv(GL_PROJECTION_MATRIX, state.projection.data());
-    glGetFloatv(GL_MODELVIEW_MATRIX, state.modelView.data());
-    glGetFloatv(GL_CURRENT_COLOR, state.colour.data());
-    glGetPointerv(GL_SELECTION_BUFFER_POINTER, &state.selectionBuffer);
-    glGetIntegerv(GL_SELECTION_BUFFER_SIZE, &state.selectionBufferSize);
-    glGetIntegerv(GL_VIEWPORT, state.glViewport.data());
-    // The framebuffer as the last frame left it, without drawing a new one.
-    const int w = state.glViewport[2];
-    const int h = state.glViewport[3];
-    state.pixels = QImage(w, h, QImage::Format_RGBA8888);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, state.pixels.bits());
-    if (previous) {
-        previous->makeCurrent(previousSurface);
-    } else {
-        view->doneCurrent();
-    }
-    return state;
-}
 
 // Runs a function from the event loop, ahead of everything posted at normal
 // priority.
@@ -148,13 +90,16 @@ private slots:
     void waitsForFrameWithContextAndArea();
 
 private:
-    // Shows a new main window; atFirstFrame runs as the first frame has been
-    // swapped, beforeWarmUp from the event loop ahead of what the frame
-    // queued, and afterWarmUp once that has run.
-    void showWindow(
-        const std::function<void(opengl *)> &atFirstFrame,
-        const std::function<void(opengl *)> &afterWarmUp,
-        const std::function<void(opengl *)> &beforeWarmUp = [](opengl *) {});
+    // What a test does at each moment around the first frame of a new main
+    // window: as the frame has been swapped, from the event loop ahead of
+    // what the frame queued (the warm-up), and once that has run.
+    struct FirstFrameSteps
+    {
+        std::function<void(opengl *)> atFirstFrame = [](opengl *) {};
+        std::function<void(opengl *)> beforeWarmUp = [](opengl *) {};
+        std::function<void(opengl *)> afterWarmUp = [](opengl *) {};
+    };
+    void showWindow(const FirstFrameSteps &steps);
 
     std::unique_ptr<ViewportFixture> fixture;
 };
@@ -175,9 +120,7 @@ void tst_SelectionWarmUp::cleanup()
     fixture.reset();
 }
 
-void tst_SelectionWarmUp::showWindow(const std::function<void(opengl *)> &atFirstFrame,
-                                     const std::function<void(opengl *)> &afterWarmUp,
-                                     const std::function<void(opengl *)> &beforeWarmUp)
+void tst_SelectionWarmUp::showWindow(const FirstFrameSteps &steps)
 {
     std::unique_ptr<Urgent> urgent;
     // A new viewport each time: the pass runs once in a viewport's life.
@@ -189,19 +132,19 @@ void tst_SelectionWarmUp::showWindow(const std::function<void(opengl *)> &atFirs
     QMetaObject::Connection firstFrame;
     firstFrame = connect(view, &QOpenGLWidget::frameSwapped, this, [&] {
         disconnect(firstFrame);
-        atFirstFrame(view);
-        urgent = std::make_unique<Urgent>([&] { beforeWarmUp(view); });
+        steps.atFirstFrame(view);
+        urgent = std::make_unique<Urgent>([&] { steps.beforeWarmUp(view); });
         // Queued after the viewport's own reaction to this frame.
         QMetaObject::invokeMethod(
             this,
             [&] {
-                afterWarmUp(view);
+                steps.afterWarmUp(view);
                 checked = true;
             },
             Qt::QueuedConnection);
     });
     QVERIFY(fixture->show());
-    QVERIFY(QTest::qWaitFor([&] { return checked; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return checked; }, testTimeout(10000)));
 }
 
 void tst_SelectionWarmUp::runsOnceAfterFirstFramePresented()
@@ -209,11 +152,13 @@ void tst_SelectionWarmUp::runsOnceAfterFirstFramePresented()
     std::size_t passesAtFirstFrame = 1;
     std::size_t passesAfterWarmUp = 0;
     QOpenGLContext *viewContext = nullptr;
-    showWindow([&](opengl *) { passesAtFirstFrame = selectionPasses.size(); },
-               [&](opengl *view) {
-                   passesAfterWarmUp = selectionPasses.size();
-                   viewContext = view->context();
-               });
+    FirstFrameSteps steps;
+    steps.atFirstFrame = [&](opengl *) { passesAtFirstFrame = selectionPasses.size(); };
+    steps.afterWarmUp = [&](opengl *view) {
+        passesAfterWarmUp = selectionPasses.size();
+        viewContext = view->context();
+    };
+    showWindow(steps);
     QCOMPARE(passesAtFirstFrame, std::size_t(0));
     QCOMPARE(passesAfterWarmUp, std::size_t(1));
     QCOMPARE(selectionPasses.front(), viewContext);
@@ -228,7 +173,7 @@ void tst_SelectionWarmUp::isSilent()
 {
     MessageCapture messages;
     StdoutCapture output;
-    showWindow([](opengl *) {}, [](opengl *) {});
+    showWindow(FirstFrameSteps());
     QCOMPARE(selectionPasses.size(), std::size_t(1));
     fflush(stdout);
     QCOMPARE(output.takeWritten(), QByteArray());
@@ -248,26 +193,27 @@ void tst_SelectionWarmUp::leavesStateAsFound()
     QOpenGLContext *currentAfter = nullptr;
     QSurface *surfaceAfter = nullptr;
 
-    showWindow([](opengl *) {},
-               [&](opengl *view) {
-                   currentAfter = QOpenGLContext::currentContext();
-                   surfaceAfter = currentAfter ? currentAfter->surface() : nullptr;
-                   glAfter = readGlState(view);
-                   viewAfter = viewStateVariables();
-               },
-               [&](opengl *view) {
-                   // Matrices and a colour a frame would not leave, so that
-                   // putting back a frame's own would show.
-                   view->makeCurrent();
-                   glMatrixMode(GL_MODELVIEW);
-                   glTranslated(1, 2, 3);
-                   glMatrixMode(GL_PROJECTION);
-                   glColor4d(0.25, 0.5, 0.75, 1);
-                   glBefore = readGlState(view);
-                   viewBefore = viewStateVariables();
-                   // Whatever a caller has made current must be current again.
-                   callerContext.makeCurrent(&callerSurface);
-               });
+    FirstFrameSteps steps;
+    steps.beforeWarmUp = [&](opengl *view) {
+        // Matrices and a colour a frame would not leave, so that putting
+        // back a frame's own would show.
+        view->makeCurrent();
+        glMatrixMode(GL_MODELVIEW);
+        glTranslated(1, 2, 3);
+        glMatrixMode(GL_PROJECTION);
+        glColor4d(0.25, 0.5, 0.75, 1);
+        glBefore = readGlState(view);
+        viewBefore = viewStateVariables();
+        // Whatever a caller has made current must be current again.
+        callerContext.makeCurrent(&callerSurface);
+    };
+    steps.afterWarmUp = [&](opengl *view) {
+        currentAfter = QOpenGLContext::currentContext();
+        surfaceAfter = currentAfter ? currentAfter->surface() : nullptr;
+        glAfter = readGlState(view);
+        viewAfter = viewStateVariables();
+    };
+    showWindow(steps);
     FramesOnFailure frames;
     frames.keep(glBefore.pixels.mirrored(), QStringLiteral("before"));
     frames.keep(glAfter.pixels.mirrored(), QStringLiteral("after"));
@@ -277,7 +223,7 @@ void tst_SelectionWarmUp::leavesStateAsFound()
     QCOMPARE(glBefore.renderMode, GLint(GL_RENDER));
     QCOMPARE(glBefore.matrixMode, GLint(GL_PROJECTION));
     QVERIFY(!glBefore.pixels.isNull());
-    QVERIFY(glAfter == glBefore);
+    QCOMPARE(glAfter.changesFrom(glBefore), QStringList());
     QCOMPARE(viewStateChanges(viewBefore, viewAfter), QStringList());
     callerContext.doneCurrent();
 }
@@ -286,12 +232,12 @@ void tst_SelectionWarmUp::clickBeforeWarmUpMakesItNeedless()
 {
     StdoutCapture output;
     MessageCapture messages;
-    showWindow(
-        [](opengl *view) {
-            const QPointF emptySpace(view->width() / 4.0, view->height() * 0.9);
-            sendMouse(view, QEvent::MouseButtonPress, emptySpace, Qt::LeftButton, Qt::LeftButton);
-        },
-        [](opengl *) {});
+    FirstFrameSteps steps;
+    steps.atFirstFrame = [](opengl *view) {
+        const QPointF emptySpace(view->width() / 4.0, view->height() * 0.9);
+        sendMouse(view, QEvent::MouseButtonPress, emptySpace, Qt::LeftButton, Qt::LeftButton);
+    };
+    showWindow(steps);
     fflush(stdout);
     QCOMPARE(output.takeWritten(), QByteArray("0 hits\n"));
     QCOMPARE(selectionPasses.size(), std::size_t(1));
@@ -325,12 +271,12 @@ void tst_SelectionWarmUp::waitsForFrameWithContextAndArea()
             Qt::QueuedConnection);
     });
     QVERIFY(fixture->show());
-    QVERIFY(QTest::qWaitFor([&] { return reacted; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return reacted; }, testTimeout(10000)));
     QVERIFY(!contextWithoutArea);
     QCOMPARE(passesWithoutArea, std::size_t(0));
 
     QVERIFY(fixture->resize(QSize(600, 300)));
-    QVERIFY(QTest::qWaitFor([] { return !selectionPasses.empty(); }, 10000));
+    QVERIFY(QTest::qWaitFor([] { return !selectionPasses.empty(); }, testTimeout(10000)));
     QCOMPARE(selectionPasses.front(), view->context());
     for (int frame = 0; frame < 5; ++frame) {
         QVERIFY(fixture->waitForFrame());

@@ -2,6 +2,7 @@
 // OpenGL context for the viewport. Either way one line of its own on
 // standard error and exit status 1, instead of the toolkit's abort or an
 // endless stream of warnings from a blank window.
+#include "testtimeout.h"
 #include "x11session.h"
 
 #include <QDir>
@@ -59,10 +60,10 @@ Run runProgram(const QProcessEnvironment &environment, const QStringList &argume
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(QUELMAR_EXECUTABLE), arguments);
     Run run;
-    if (!program.waitForStarted(10000)) {
+    if (!program.waitForStarted(testTimeout(10000))) {
         return run;
     }
-    run.finished = program.waitForFinished(30000);
+    run.finished = program.waitForFinished(testTimeout(30000));
     if (!run.finished) {
         program.kill();
         program.waitForFinished();

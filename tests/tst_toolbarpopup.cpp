@@ -3,6 +3,7 @@
 // right click, show the tool bar again and use a view preset. In a plain
 // session, and in one with a global menu, to which the toolkit would hand
 // the menu bar and so take the strip away that the pop-up opens on.
+#include "programfixture.h"
 #include "sessionbus.h"
 #include "xdotool.h"
 
@@ -22,12 +23,10 @@ private slots:
     void toolBarComesBackThroughThePopup();
 
 private:
-    QByteArray nextLine();
-    QByteArray pickAt(const QPoint &position);
-    bool chooseToolBarInPopupAfterRightClickAt(const QPoint &position);
+    QByteArray pickAt(const QPoint &inWindow);
+    bool chooseToolBarInPopupAfterRightClickAt(const QPoint &inWindow);
 
-    QProcess program;
-    QByteArray mainWindow;
+    std::unique_ptr<ProgramFixture> program;
     std::unique_ptr<SessionBus> bus;
     QProcess registrar;
 };
@@ -42,46 +41,37 @@ void tst_ToolBarPopup::initTestCase()
 
 void tst_ToolBarPopup::cleanup()
 {
-    for (QProcess *process : {&program, &registrar}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished();
-        }
+    program.reset();
+    if (registrar.state() != QProcess::NotRunning) {
+        registrar.kill();
+        registrar.waitForFinished();
     }
     bus.reset();
 }
 
-QByteArray tst_ToolBarPopup::nextLine()
-{
-    if (!QTest::qWaitFor([this] { return program.canReadLine(); }, 5000)) {
-        return QByteArray();
-    }
-    return program.readLine().trimmed();
-}
-
 // A left click, answered by the pick's count line.
-QByteArray tst_ToolBarPopup::pickAt(const QPoint &position)
+QByteArray tst_ToolBarPopup::pickAt(const QPoint &inWindow)
 {
-    return clickAt(position, 1) ? nextLine() : QByteArray();
+    return program->click(inWindow, 1) ? program->nextOutputLine() : QByteArray();
 }
 
 // The pop-up is a window of its own; its only entry is the tool bar's.
-bool tst_ToolBarPopup::chooseToolBarInPopupAfterRightClickAt(const QPoint &position)
+bool tst_ToolBarPopup::chooseToolBarInPopupAfterRightClickAt(const QPoint &inWindow)
 {
-    if (!clickAt(position, 3)) {
+    if (!program->click(inWindow, 3)) {
         return false;
     }
     QByteArray popup;
     const auto popupShown = [&] {
-        for (const QByteArray &window : visibleWindowsOf(program.processId())) {
-            if (window != mainWindow) {
+        for (const QByteArray &window : visibleWindowsOf(program->process().processId())) {
+            if (window != program->window()) {
                 popup = window;
                 return true;
             }
         }
         return false;
     };
-    if (!QTest::qWaitFor(popupShown, 5000)) {
+    if (!program->waitUntil(popupShown)) {
         qWarning("no pop-up opened");
         return false;
     }
@@ -89,7 +79,7 @@ bool tst_ToolBarPopup::chooseToolBarInPopupAfterRightClickAt(const QPoint &posit
     if (!entry.isValid() || !clickAt(entry.center(), 1)) {
         return false;
     }
-    return QTest::qWaitFor([&] { return !popupShown(); }, 5000);
+    return program->waitUntil([&] { return !popupShown(); });
 }
 
 void tst_ToolBarPopup::toolBarComesBackThroughThePopup_data()
@@ -106,6 +96,7 @@ void tst_ToolBarPopup::toolBarComesBackThroughThePopup()
     QFETCH(bool, sessionBus);
     QFETCH(bool, globalMenu);
 
+    program = std::make_unique<ProgramFixture>();
     if (sessionBus) {
         const QString missing = SessionBus::missingTools();
         if (!missing.isEmpty()) {
@@ -113,17 +104,16 @@ void tst_ToolBarPopup::toolBarComesBackThroughThePopup()
         }
         bus = std::make_unique<SessionBus>();
         QVERIFY2(bus->start(), qPrintable(bus->error()));
-        program.setProcessEnvironment(bus->environment());
+        program->process().setProcessEnvironment(bus->environment());
     }
     if (globalMenu) {
         QVERIFY2(bus->startService(registrar, QStringLiteral(APPMENUREGISTRAR_SCRIPT)),
                  qPrintable(bus->error()));
     }
-    program.start(QStringLiteral(QUELMAR_EXECUTABLE), QStringList());
-    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-    mainWindow = mainWindowOf(program.processId());
-    const QRect window = windowGeometry(mainWindow);
-    QVERIFY2(window.isValid(), "the main window did not show");
+    QVERIFY2(program->start(), qPrintable(program->error()));
+    QVERIFY2(program->waitForWindow(), qPrintable(program->error()));
+    QVERIFY2(program->waitForFirstFrame(), qPrintable(program->error()));
+    const QRect window(QPoint(0, 0), program->geometry().size());
 
     // The 20-pixel menu bar, the tool bar below it (about 40 pixels under
     // the default style) with the 3D preset first, then the viewport inside
@@ -139,12 +129,7 @@ void tst_ToolBarPopup::toolBarComesBackThroughThePopup()
     // the left edge of square 2 meet there; in the 3D view only the Z axis.
     const QPoint probe = origin - QPoint(0, qRound(13 * unit));
 
-    // The first frame may still be on its way: pick until the viewport answers.
-    QByteArray answer;
-    for (int attempt = 0; attempt < 10 && answer.isEmpty(); ++attempt) {
-        answer = pickAt(probe);
-    }
-    QCOMPARE(answer, QByteArray("2 hits"));
+    QCOMPARE(pickAt(probe), QByteArray("2 hits"));
 
     // Hidden through the pop-up, the tool bar leaves its place to the
     // viewport: a click where the 3D preset was picks.
@@ -156,9 +141,12 @@ void tst_ToolBarPopup::toolBarComesBackThroughThePopup()
     QCOMPARE(pickAt(probe), QByteArray("2 hits"));
 
     // The preset is a click away again and turns the view.
-    QVERIFY(clickAt(onPreset3d, 1));
+    QVERIFY(program->click(onPreset3d, 1));
     QCOMPARE(pickAt(probe), QByteArray("1 hits"));
-    QCOMPARE(program.state(), QProcess::Running);
+    QCOMPARE(program->process().state(), QProcess::Running);
+
+    QVERIFY2(program->closeWindow(), qPrintable(program->error()));
+    QVERIFY2(program->waitForExit(0), qPrintable(program->error()));
 }
 
 QTEST_GUILESS_MAIN(tst_ToolBarPopup)

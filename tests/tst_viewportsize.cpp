@@ -6,6 +6,7 @@
 #include "opengl.h"
 #include "stdoutcapture.h"
 #include "testmain.h"
+#include "testtimeout.h"
 #include "variables.h"
 #include "viewportfixture.h"
 #include "viewstate.h"
@@ -32,7 +33,7 @@ bool letRepaintTimerTick(opengl *view)
         return false;
     }
     QSignalSpy ticks(timer, &QTimer::timeout);
-    return QTest::qWaitFor([&ticks] { return ticks.count() >= 3; }, 5000);
+    return QTest::qWaitFor([&ticks] { return ticks.count() >= 3; }, testTimeout(5000));
 }
 
 } // namespace
@@ -170,10 +171,12 @@ void tst_ViewportSize::windowAtItsMinimumKeepsStateFinite()
     opengl *view = fixture.view();
 
     window.resize(1, 1);
-    QTRY_COMPARE(window.size(), window.minimumSizeHint().expandedTo(window.minimumSize()));
+    QTRY_COMPARE_WITH_TIMEOUT(window.size(),
+                              window.minimumSizeHint().expandedTo(window.minimumSize()),
+                              testTimeout(5000));
     // The tool bar and the margins take all the height there is, once the
     // layout has caught up with the window.
-    QTRY_COMPARE(view->height(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(view->height(), 0, testTimeout(5000));
     for (int step = 0; step < 20; ++step) {
         fixture.move(QPointF(step, step));
         fixture.wheel(QPoint(0, -120), QPointF(step, step));
@@ -184,8 +187,8 @@ void tst_ViewportSize::windowAtItsMinimumKeepsStateFinite()
     QCOMPARE(fixture.glErrors(), QStringList());
 
     window.resize(1515, 769);
-    QTRY_COMPARE(window.size(), QSize(1515, 769));
-    QTRY_VERIFY(!view->size().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(window.size(), QSize(1515, 769), testTimeout(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!view->size().isEmpty(), testTimeout(5000));
     QVERIFY(fixture.waitForFrame());
     QCOMPARE(differencesFromResetView(view->size()), QStringList());
     QCOMPARE(fixture.glErrors(), QStringList());

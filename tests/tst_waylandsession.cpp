@@ -4,6 +4,7 @@
 #include "framesonfailure.h"
 #include "pickreport.h"
 #include "swaysession.h"
+#include "testtimeout.h"
 
 #include <QImage>
 #include <QProcess>
@@ -118,7 +119,7 @@ void tst_WaylandSession::cleanup()
 bool tst_WaylandSession::command(const QByteArray &line)
 {
     pointer.write(line + '\n');
-    if (!QTest::qWaitFor([this] { return pointer.canReadLine(); }, 10000)) {
+    if (!QTest::qWaitFor([this] { return pointer.canReadLine(); }, testTimeout(10000))) {
         return false;
     }
     return pointer.readLine() == "ok\n";
@@ -146,7 +147,7 @@ QStringList tst_WaylandSession::clickAndRead(QPoint pixel, QSize layout)
         if (!command(move) || !command("click")) {
             return {QStringLiteral("the virtual pointer failed")};
         }
-        done = QTest::qWaitFor(answered, 3000);
+        done = QTest::qWaitFor(answered, testTimeout(3000));
     }
     if (!done) {
         return {QStringLiteral("no count line while the program runs")};
@@ -162,7 +163,7 @@ QStringList tst_WaylandSession::clickAndRead(QPoint pixel, QSize layout)
                                 PickReport::anyNumberOfPicks);
             return report.problems.isEmpty();
         },
-        10000);
+        testTimeout(10000));
     if (!recorded) {
         return report.problems;
     }
@@ -202,7 +203,7 @@ void tst_WaylandSession::picksColoursAndCloses()
                      window = session->windowOf(program.processId());
                      return !window.isEmpty() || program.state() != QProcess::Running;
                  },
-                 20000),
+                 testTimeout(20000)),
              "the window did not show");
     QVERIFY2(!window.isEmpty(), program.readAllStandardError().constData());
     QCOMPARE(window.size(), QSize(1515, 769));
@@ -220,7 +221,7 @@ void tst_WaylandSession::picksColoursAndCloses()
             return viewport.rect.width() > 200 &&
                    shot.pixel(viewport.pixelOf({0, 0})) != qRgb(0, 0, 0);
         },
-        20000);
+        testTimeout(20000));
     FramesOnFailure frames;
     frames.keep(shot, QStringLiteral("screenshot"));
     QVERIFY2(drawn, "the scene never appeared in the compositor's screenshot");
@@ -267,7 +268,8 @@ void tst_WaylandSession::picksColoursAndCloses()
 
     QVERIFY(!session->run("swaymsg", {QStringLiteral("[pid=%1] kill").arg(program.processId())})
                  .isNull());
-    QVERIFY2(program.waitForFinished(20000), "the program did not end when its window closed");
+    QVERIFY2(program.waitForFinished(testTimeout(20000)),
+             "the program did not end when its window closed");
     messages += program.readAllStandardError();
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0,

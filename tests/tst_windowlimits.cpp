@@ -5,8 +5,10 @@
 // Beyond the limits the driver could make neither the viewport's frame nor
 // the window's composed image, and crashed trying.
 #include "glformat.h"
+#include "programfixture.h"
 #include "testmain.h"
-#include "windowclose.h"
+#include "testtimeout.h"
+#include "x11session.h"
 #include "xdotool.h"
 
 #include <QGuiApplication>
@@ -20,7 +22,6 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -58,8 +59,8 @@ bool succeeds(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    return process.waitForFinished(testTimeout(30000)) &&
+           process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 } // namespace
@@ -71,8 +72,6 @@ class tst_WindowLimits : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
     void windowStopsAtTheDriversLimits_data();
     void windowStopsAtTheDriversLimits();
 
@@ -81,8 +80,6 @@ private:
     // A window manager of the test's own, on the display of its own: it
     // resizes windows as asked within their size hints, as desktops do.
     QProcess windowManager;
-    // Fresh for every row: a process keeps its environment.
-    std::unique_ptr<QProcess> program;
 };
 
 void tst_WindowLimits::initTestCase()
@@ -107,7 +104,8 @@ void tst_WindowLimits::initTestCase()
     windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QVERIFY(windowManager.waitForStarted());
-    QVERIFY2(QTest::qWaitFor([] { return succeeds(QStringLiteral("wmctrl"), {"-m"}); }, 20000),
+    // It says it manages the screen by a property of the root window.
+    QVERIFY2(waitForRootWindowProperty("_NET_SUPPORTING_WM_CHECK", testTimeout(20000)),
              "the window manager did not start");
 }
 
@@ -116,19 +114,6 @@ void tst_WindowLimits::cleanupTestCase()
     if (windowManager.state() != QProcess::NotRunning) {
         windowManager.terminate();
         windowManager.waitForFinished();
-    }
-}
-
-void tst_WindowLimits::init()
-{
-    program = std::make_unique<QProcess>();
-}
-
-void tst_WindowLimits::cleanup()
-{
-    if (program->state() != QProcess::NotRunning) {
-        program->kill();
-        program->waitForFinished();
     }
 }
 
@@ -150,15 +135,14 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits()
     QFETCH(double, ratio);
     QFETCH(bool, byGeometry);
 
+    ProgramFixture program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio));
-    program->setProcessEnvironment(environment);
-    program->start(QStringLiteral(QUELMAR_EXECUTABLE),
-                   byGeometry ? QStringList{"-geometry", "99999x99999"} : QStringList{});
-    QVERIFY2(program->waitForStarted(), qPrintable(program->errorString()));
-
-    const QByteArray window = mainWindowOf(program->processId());
-    QVERIFY2(!window.isEmpty(), "the main window did not show");
+    program.process().setProcessEnvironment(environment);
+    QVERIFY2(program.start(byGeometry ? QStringList{"-geometry", "99999x99999"} : QStringList{}),
+             qPrintable(program.error()));
+    QVERIFY2(program.waitForWindow(), qPrintable(program.error()));
+    const QByteArray window = program.window();
     if (!byGeometry) {
         bool ok = false;
         xdotool({"windowsize", QString::fromLatin1(window), "32767", "32767"}, &ok);
@@ -167,13 +151,10 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits()
     // Larger than any screen: the window has grown as far as it will.
     QRect geometry;
     QVERIFY2(
-        QTest::qWaitFor(
-            [&] {
-                geometry = windowGeometry(window);
-                return geometry.width() > limits.width() / 2 &&
-                       geometry.height() > limits.height() / 2;
-            },
-            20000),
+        program.waitUntil([&] {
+            geometry = windowGeometry(window);
+            return geometry.width() > limits.width() / 2 && geometry.height() > limits.height() / 2;
+        }),
         qPrintable(
             QStringLiteral("the window is %1 x %2").arg(geometry.width()).arg(geometry.height())));
 
@@ -202,40 +183,27 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits()
                       QStringLiteral("0,%1,%2,-1,-1").arg(target.x()).arg(target.y())}));
     // The window manager places the frame, which may shift the window by
     // its border: the click follows where the window is.
-    QVERIFY(QTest::qWaitFor([&] { return windowGeometry(window).x() < 0; }, 20000));
+    QVERIFY(program.waitUntil([&] { return windowGeometry(window).x() < 0; }));
     const QRect moved = windowGeometry(window);
     const QPoint onEdge(moved.center().x(), moved.top() - target.y() + centre.y());
 
-    // The frame at the new size may still be on its way: pick until one
-    // finds square 2.
-    QByteArray output;
-    QByteArray errors;
-    for (int attempt = 0; attempt < 10 && !output.contains("1 hits\n"); ++attempt) {
+    // The frame at the new size may still be on its way, and off the screen
+    // where the marker it draws could show it: pick until one finds square 2.
+    for (int attempt = 0; attempt < 10 && !program.output().contains("1 hits\n"); ++attempt) {
         QVERIFY(clickAt(onEdge, 1));
-        const bool answered = QTest::qWaitFor(
-            [&] {
-                output += program->readAllStandardOutput();
-                return output.endsWith("hits\n");
-            },
-            5000);
-        QVERIFY2(answered || program->state() == QProcess::Running, "the program ended");
+        const int answers = program.output().count("hits\n");
+        program.waitUntil([&] { return program.output().count("hits\n") > answers; }, 5000);
+        QVERIFY2(program.process().state() == QProcess::Running, "the program ended");
     }
-    QVERIFY2(output.contains("1 hits\n"), output.constData());
+    QVERIFY2(program.output().contains("1 hits\n"), program.output().constData());
     // The record follows the count, on the other stream.
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     errors += program->readAllStandardError();
-                     return errors.contains(" ID    :  ");
-                 },
-                 10000),
-             errors.constData());
-    QVERIFY2(errors.contains(" ID    :  2\n"), errors.constData());
-    QVERIFY2(!errors.contains("Framebuffer"), errors.constData());
+    QVERIFY2(program.waitUntil([&] { return program.errors().contains(" ID    :  "); }),
+             program.errors().constData());
+    QVERIFY2(program.errors().contains(" ID    :  2\n"), program.errors().constData());
+    QVERIFY2(!program.errors().contains("Framebuffer"), program.errors().constData());
 
-    QVERIFY(closeWindowOf(*program, QStringLiteral(CLOSEWINDOW_EXECUTABLE)));
-    QVERIFY2(program->waitForFinished(60000), "closing the window did not end the program");
-    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program->exitCode(), 0);
+    QVERIFY2(program.closeWindow(), qPrintable(program.error()));
+    QVERIFY2(program.waitForExit(0, 60000), qPrintable(program.error()));
 }
 
 QUELMAR_TEST_MAIN(tst_WindowLimits)

@@ -1,12 +1,22 @@
 #!/usr/bin/python3
-# Prints the accessible tree of one application as screen readers and UI
-# automation read it over AT-SPI: one line per object, indented by its
-# depth, "role | name | description | width x height". Waits until the
-# application shows a frame titled as given, or fails after the timeout.
+# accessibletree.py <application> <frame title> <seconds>
+# Reads one application's accessible tree over AT-SPI as a screen reader
+# does. It turns the screen reader flag on, listens for the registry's and
+# the applications' events, prints "ready", and looks for the application's
+# frame of that title now and after every event, so that a program started
+# after "ready" is seen as soon as it registers and shows its window. Then
+# prints one line per object of the frame, indented by its depth:
+# "role | name | description | width x height". Fails if no such frame
+# comes within the seconds given.
 import sys
-import time
 
+import dbus
 import pyatspi
+from gi.repository import GLib
+
+# What a program's registration and its window's appearance send.
+EVENTS = ("object:children-changed", "object:state-changed:showing", "window:create",
+          "window:activate")
 
 
 def frame_of(application, title):
@@ -45,19 +55,37 @@ def show(accessible, depth):
             show(child, depth + 1)
 
 
+def announce_screen_reader():
+    # As Orca does: toolkits read the flag to decide whether to register.
+    status = dbus.SessionBus().get_object("org.a11y.Bus", "/org/a11y/bus")
+    status.Set("org.a11y.Status", "ScreenReaderEnabled", True,
+               dbus_interface="org.freedesktop.DBus.Properties")
+
+
 def main():
     application_name, title, timeout = sys.argv[1], sys.argv[2], float(sys.argv[3])
-    deadline = time.monotonic() + timeout
-    frame = find_frame(application_name, title)
-    # The registry has no event for an application's first window that
-    # every toolkit sends: look again until it is there.
-    while frame is None and time.monotonic() < deadline:
-        time.sleep(0.1)
-        frame = find_frame(application_name, title)
-    if frame is None:
+    announce_screen_reader()
+    loop = GLib.MainLoop()
+    found = []
+
+    def look(_event=None):
+        if not found:
+            frame = find_frame(application_name, title)
+            if frame is not None:
+                found.append(frame)
+                loop.quit()
+
+    for event in EVENTS:
+        pyatspi.Registry.registerEventListener(look, event)
+    print("ready", flush=True)
+    look()
+    if not found:
+        GLib.timeout_add(int(timeout * 1000), loop.quit)
+        loop.run()
+    if not found:
         print("no frame %r of %r" % (title, application_name), file=sys.stderr)
         return 1
-    show(frame, 0)
+    show(found[0], 0)
     return 0
 
 

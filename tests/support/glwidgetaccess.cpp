@@ -1,5 +1,7 @@
 #include "glwidgetaccess.h"
 
+#include "testtimeout.h"
+
 #include <QOpenGLWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,7 +32,7 @@ bool showUntilFirstFrame(QWidget *topLevel, QOpenGLWidget *widget)
     if (!QTest::qWaitForWindowExposed(topLevel)) {
         return false;
     }
-    return !frames.isEmpty() || frames.wait(10000);
+    return !frames.isEmpty() || frames.wait(testTimeout(10000));
 }
 
 void callPaintGL(QOpenGLWidget *widget)

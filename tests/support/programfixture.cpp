@@ -27,9 +27,9 @@ struct DisplayCloser
     }
 };
 
-// Whether the X server shows anything but black within reach of the
-// window's centre.
-bool drawnAroundCentre(const QByteArray &window)
+// Whether the X server shows the green X axis of the origin marker within
+// reach of the window's centre, where the reset view puts the origin.
+bool showsOriginMarker(const QByteArray &window)
 {
     const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     if (!display) {
@@ -41,7 +41,7 @@ bool drawnAroundCentre(const QByteArray &window)
     bool drawn = false;
     if (XGetWindowAttributes(display.get(), id, &attributes) != 0 &&
         attributes.map_state == IsViewable) {
-        const int reach = 40;
+        const int reach = 100;
         const int left = std::max(0, attributes.width / 2 - reach);
         const int top = std::max(0, attributes.height / 2 - reach);
         const unsigned int width = std::min(2 * reach, attributes.width - left);
@@ -50,7 +50,7 @@ bool drawnAroundCentre(const QByteArray &window)
                 XGetImage(display.get(), id, left, top, width, height, AllPlanes, ZPixmap)) {
             for (unsigned int y = 0; y < height && !drawn; ++y) {
                 for (unsigned int x = 0; x < width && !drawn; ++x) {
-                    drawn = (XGetPixel(image, int(x), int(y)) & 0xffffff) != 0;
+                    drawn = (XGetPixel(image, int(x), int(y)) & 0xffffff) == 0x00ff00;
                 }
             }
             XDestroyImage(image);
@@ -124,7 +124,7 @@ QRect ProgramFixture::geometry() const
 
 bool ProgramFixture::waitForFirstFrame()
 {
-    if (!waitUntil([this] { return drawnAroundCentre(mainWindow); })) {
+    if (!waitUntil([this] { return showsOriginMarker(mainWindow); })) {
         failure = QStringLiteral("the viewport's first frame did not show");
         return false;
     }

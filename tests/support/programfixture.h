@@ -38,9 +38,9 @@ public:
     QByteArray window() const;
     QRect geometry() const;
 
-    // Waits until the viewport's first frame shows on the screen: something
-    // other than the black background around the window's centre, where the
-    // axes cross. A click before it reaches a viewport with nothing to pick.
+    // Waits until the viewport's first frame shows on the screen: the green
+    // X axis of the origin marker near the window's centre, where the reset
+    // view puts it. A click before it may reach a viewport not yet drawn.
     bool waitForFirstFrame();
 
     // Moves the real pointer to a position in the window and clicks a

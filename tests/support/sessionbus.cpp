@@ -1,17 +1,50 @@
 #include "sessionbus.h"
 
+#include "testtimeout.h"
+#include "x11session.h"
+
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QtMath>
+
+namespace {
+
+const QString accessibilityBusService =
+    QStringLiteral("/usr/share/dbus-1/services/org.a11y.Bus.service");
+
+// The launcher that the session bus would start for the accessibility bus.
+QString accessibilityBusLauncher()
+{
+    QFile service(accessibilityBusService);
+    if (!service.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    const QRegularExpressionMatch exec =
+        QRegularExpression(QStringLiteral("^Exec=(\\S+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(service.readAll()));
+    return exec.captured(1);
+}
+
+} // namespace
 
 SessionBus::SessionBus() = default;
 
 SessionBus::~SessionBus()
 {
+    if (accessibilityBus.state() != QProcess::NotRunning) {
+        accessibilityBus.terminate();
+        if (!accessibilityBus.waitForFinished(testTimeout(10000))) {
+            accessibilityBus.kill();
+            accessibilityBus.waitForFinished();
+        }
+    }
     // Services end with the bus they were started on.
     if (daemon.state() != QProcess::NotRunning) {
         daemon.terminate();
-        if (!daemon.waitForFinished(10000)) {
+        if (!daemon.waitForFinished(testTimeout(10000))) {
             daemon.kill();
             daemon.waitForFinished();
         }
@@ -25,15 +58,17 @@ QString SessionBus::python()
 
 QString SessionBus::missingTools()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) {
-        return QStringLiteral("dbus-daemon is not installed");
+    for (const char *tool : {"dbus-daemon", "gdbus"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            return QString::fromLatin1(tool) + QStringLiteral(" is not installed");
+        }
     }
     if (!QFileInfo(python()).isExecutable()) {
         return python() + QStringLiteral(" is not installed");
     }
     QProcess probe;
     probe.start(python(), {QStringLiteral("-c"), QStringLiteral("import dbus, gi")});
-    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit ||
+    if (!probe.waitForFinished(testTimeout(30000)) || probe.exitStatus() != QProcess::NormalExit ||
         probe.exitCode() != 0) {
         return QStringLiteral("python3's D-Bus or GObject module is not installed");
     }
@@ -69,7 +104,7 @@ bool SessionBus::start()
     }
     if (!QTest::qWaitFor(
             [this] { return daemon.canReadLine() || daemon.state() != QProcess::Running; },
-            20000) ||
+            testTimeout(20000)) ||
         !daemon.canReadLine()) {
         failure = QStringLiteral("dbus-daemon printed no address: ") +
                   QString::fromLocal8Bit(daemon.readAllStandardError());
@@ -102,9 +137,51 @@ bool SessionBus::startService(QProcess &service, const QString &script,
         return false;
     }
     const bool answered = QTest::qWaitFor(
-        [&] { return service.canReadLine() || service.state() != QProcess::Running; }, 20000);
+        [&] { return service.canReadLine() || service.state() != QProcess::Running; },
+        testTimeout(20000));
     if (!answered || service.readLine() != "ready\n") {
         failure = script + QStringLiteral(" did not come up");
+        return false;
+    }
+    return true;
+}
+
+bool SessionBus::startAccessibilityBus()
+{
+    const QString launcher = accessibilityBusLauncher();
+    if (launcher.isEmpty()) {
+        failure = accessibilityBusService + QStringLiteral(" names no launcher");
+        return false;
+    }
+    // With the display, unlike what this bus starts on demand: the test
+    // runs on a display of its own, whose root window is the test's alone.
+    QProcessEnvironment launcherEnvironment = environment(daemon.processEnvironment());
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (!display.isEmpty()) {
+        launcherEnvironment.insert(QStringLiteral("DISPLAY"), display);
+    }
+    accessibilityBus.setProcessEnvironment(launcherEnvironment);
+    accessibilityBus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    accessibilityBus.start(launcher, {QStringLiteral("--launch-immediately")});
+    if (!accessibilityBus.waitForStarted()) {
+        failure = launcher + QStringLiteral(": ") + accessibilityBus.errorString();
+        return false;
+    }
+    // gdbus waits for the name to be taken, by the bus's own notice of it.
+    QProcess nameWait;
+    nameWait.setProcessEnvironment(launcherEnvironment);
+    nameWait.setProcessChannelMode(QProcess::ForwardedChannels);
+    nameWait.start(QStringLiteral("gdbus"), {QStringLiteral("wait"), QStringLiteral("--session"),
+                                             QStringLiteral("--timeout"),
+                                             QString::number(qCeil(testTimeout(20000) / 1000.0)),
+                                             QStringLiteral("org.a11y.Bus")});
+    if (!nameWait.waitForFinished(testTimeout(30000)) || nameWait.exitCode() != 0) {
+        failure = QStringLiteral("the accessibility bus did not take its name");
+        return false;
+    }
+    // The name and the property come in no fixed order.
+    if (!display.isEmpty() && !waitForRootWindowProperty("AT_SPI_BUS", testTimeout(20000))) {
+        failure = QStringLiteral("the accessibility bus was not published on the display");
         return false;
     }
     return true;

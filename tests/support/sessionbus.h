@@ -36,6 +36,12 @@ public:
     // Starts one and waits for it to print "ready".
     bool startService(QProcess &service, const QString &script, const QStringList &arguments = {});
 
+    // Starts the accessibility bus as a desktop session does at login,
+    // before any program: the launcher takes its name on this bus and, on
+    // an X display, tells the display's programs where the bus is by a
+    // property of the root window. Returns once both are there.
+    bool startAccessibilityBus();
+
     // The system's python3, which has the D-Bus and AT-SPI modules that
     // Debian packages, whatever python3 comes first on the path.
     static QString python();
@@ -45,6 +51,7 @@ private:
     // them, apart from every other test's.
     QTemporaryDir runtimeDir;
     QProcess daemon;
+    QProcess accessibilityBus;
     QString address;
     QString failure;
 };

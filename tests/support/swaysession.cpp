@@ -1,5 +1,7 @@
 #include "swaysession.h"
 
+#include "testtimeout.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,7 +76,7 @@ SwaySession::~SwaySession()
 {
     if (sway.state() != QProcess::NotRunning) {
         sway.terminate();
-        if (!sway.waitForFinished(10000)) {
+        if (!sway.waitForFinished(testTimeout(10000))) {
             sway.kill();
             sway.waitForFinished();
         }
@@ -203,7 +205,7 @@ bool SwaySession::start(const QSize &logicalSize, int scale, const QString &floa
             swaySocket = runtime.filePath(sockets.first());
             return true;
         },
-        20000);
+        testTimeout(20000));
     if (!up || sway.state() != QProcess::Running) {
         failure = QStringLiteral("sway did not come up: ") + QString::fromLocal8Bit(sway.readAll());
         return false;
@@ -225,8 +227,8 @@ QByteArray SwaySession::run(const QString &program, const QStringList &arguments
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     startClient(process, program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
+    if (!process.waitForFinished(testTimeout(30000)) ||
+        process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         process.kill();
         process.waitForFinished();
         return QByteArray();

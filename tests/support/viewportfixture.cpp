@@ -7,6 +7,7 @@
 #include "messagecapture.h"
 #include "opengl.h"
 #include "stdoutcapture.h"
+#include "testtimeout.h"
 #include "variables.h"
 
 #include <QCursor>
@@ -93,7 +94,7 @@ bool ViewportFixture::show()
             const bool sized = host == Host::InMainWindow || viewWidget->size() == size;
             return frames > 0 && sized && lastFrameSize == viewWidget->size();
         },
-        10000);
+        testTimeout(10000));
 }
 
 bool ViewportFixture::resize(const QSize &newSize)
@@ -102,7 +103,7 @@ bool ViewportFixture::resize(const QSize &newSize)
     viewWidget->resize(newSize);
     // A top-level's new size is confirmed by the window system later.
     return QTest::qWaitFor([this] { return viewWidget->size() == size && lastFrameSize == size; },
-                           10000);
+                           testTimeout(10000));
 }
 
 bool ViewportFixture::waitForFrame(int timeout)
@@ -110,7 +111,7 @@ bool ViewportFixture::waitForFrame(int timeout)
     // An event loop that ends with the frame: polling would sleep between
     // looks.
     QSignalSpy swapped(viewWidget, &QOpenGLWidget::frameSwapped);
-    return swapped.wait(timeout);
+    return swapped.wait(testTimeout(timeout));
 }
 
 int ViewportFixture::framesSwapped() const

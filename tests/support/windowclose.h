@@ -1,5 +1,5 @@
 // Closing the shipped program's window from outside, as a window manager's
-// close button does, with tests/closewindow.cpp.
+// close button does, with closewindow.cpp.
 #ifndef WINDOWCLOSE_H
 #define WINDOWCLOSE_H
 

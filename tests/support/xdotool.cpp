@@ -1,5 +1,6 @@
 #include "xdotool.h"
 
+#include "testtimeout.h"
 #include "x11session.h"
 
 #include <QHash>
@@ -22,7 +23,7 @@ QByteArray xdotool(const QStringList &arguments, bool *ok)
 {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
-    *ok = tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit &&
+    *ok = tool.waitForFinished(testTimeout(30000)) && tool.exitStatus() == QProcess::NormalExit &&
           tool.exitCode() == 0;
     if (tool.state() != QProcess::NotRunning) {
         tool.kill();

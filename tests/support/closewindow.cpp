@@ -1,9 +1,9 @@
-// closewindow "<window title>" [pid]: asks a mapped top-level window to close
+// closewindow "<window title>" [pid [seconds]]: asks a mapped window to close
 // the way a window manager's close button does, with a WM_DELETE_WINDOW
 // message, so the application runs its normal shutdown instead of losing its
 // window. With a pid, only that process's window counts, so programs sharing
-// the display and the title are left alone. Waits up to 20 seconds for the
-// window; exits 0 once the message is sent.
+// the display and the title are left alone. Waits for the window up to the
+// seconds given, 20 unless told; exits 0 once the message is sent.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr auto waitLimit = std::chrono::seconds(20);
+constexpr double defaultWaitSeconds = 20;
 constexpr auto pollInterval = std::chrono::milliseconds(50);
 
 bool hasTitle(Display *display, Window window, const std::string &title)
@@ -115,12 +115,13 @@ int ignoreErrors(Display *, XErrorEvent *)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: closewindow \"<window title>\" [pid]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: closewindow \"<window title>\" [pid [seconds]]\n");
         return 2;
     }
     const std::string title = argv[1];
-    const long pid = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 0;
+    const long pid = argc >= 3 ? std::strtol(argv[2], nullptr, 10) : 0;
+    const double waitSeconds = argc == 4 ? std::strtod(argv[3], nullptr) : defaultWaitSeconds;
 
     Display *display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -129,7 +130,9 @@ int main(int argc, char *argv[])
     }
     XSetErrorHandler(ignoreErrors);
 
-    const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(waitSeconds));
     Window window = None;
     while ((window = findWindow(display, DefaultRootWindow(display), title, pid)) == None) {
         if (std::chrono::steady_clock::now() >= deadline) {
