@@ -4,6 +4,7 @@
 #define OPENGL_H
 
 #include "selection.h"
+#include "wheelsteps.h"
 
 #include <QOpenGLWidget>
 
@@ -43,6 +44,7 @@ private:
 
     std::vector<GLuint> selectionBuffer;
     Selection selection;
+    WheelSteps wheelSteps;
 };
 
 #endif // OPENGL_H
