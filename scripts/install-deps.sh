@@ -45,6 +45,8 @@ if [ "$purpose" = test ]; then
     # display's screen.
     packages+=(dbus python3 python3-dbus python3-gi at-spi2-core python3-pyatspi libglib2.0-bin
         x11-utils)
+    # A CPU hog, for the suite run on busy cores (scripts/underload.sh).
+    packages+=(stress-ng)
 fi
 
 missing=()
