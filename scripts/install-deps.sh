@@ -34,15 +34,19 @@ if [ "$purpose" = test ]; then
                libxml2-utils lintian devscripts man-db)
     # A window manager and its remote control, for a window resized as desktops do.
     packages+=(openbox wmctrl)
-    # Headless Wayland compositors, the virtual pointer client's build, and
-    # the Vulkan driver that Mesa's zink runs on.
-    packages+=(weston sway grim libwayland-dev libwayland-bin pkgconf mesa-vulkan-drivers)
+    # Headless Wayland compositors, sway's X server for X clients, the
+    # virtual pointer client's build, and the Vulkan driver that Mesa's zink
+    # runs on.
+    packages+=(weston sway xwayland grim libwayland-dev libwayland-bin pkgconf
+               mesa-vulkan-drivers)
     # A session bus of the tests' own, with a global menu's registrar and
     # the accessibility bus on it, reached from the system's python3; gdbus
     # waits for a name on the bus; xprop reads window properties, xdpyinfo a
     # display's screen.
     packages+=(dbus python3 python3-dbus python3-gi at-spi2-core python3-pyatspi libglib2.0-bin
         x11-utils)
+    # A CPU hog, for the suite run on busy cores (scripts/underload.sh).
+    packages+=(stress-ng)
 fi
 
 missing=()

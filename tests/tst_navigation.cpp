@@ -7,10 +7,45 @@
 #include "viewstate.h"
 
 #include <QTest>
+#include <QVector>
 
 #include <memory>
 
+namespace {
+
+// One wheel event as the toolkit delivers it.
+struct WheelPiece
+{
+    QPoint angleDelta;
+    Qt::ScrollPhase phase = Qt::NoScrollPhase;
+};
+using WheelGesture = QVector<WheelPiece>;
+
+WheelGesture repeated(int count, QPoint angleDelta, Qt::ScrollPhase phase = Qt::NoScrollPhase)
+{
+    return WheelGesture(count, WheelPiece{angleDelta, phase});
+}
+
+// A touchpad's gesture: a begin and an end without travel around its frames.
+WheelGesture touchpad(const WheelGesture &frames)
+{
+    return WheelGesture{{QPoint(), Qt::ScrollBegin}} + frames +
+           WheelGesture{{QPoint(), Qt::ScrollEnd}};
+}
+
+QStringList zoomLines(const QList<double> &zooms)
+{
+    QStringList lines;
+    for (const double zoom : zooms) {
+        lines << QStringLiteral("zoom_cad :  ") + QString::number(zoom);
+    }
+    return lines;
+}
+
+} // namespace
+
 Q_DECLARE_METATYPE(Qt::MouseButton)
+Q_DECLARE_METATYPE(WheelGesture)
 
 class tst_Navigation : public QObject
 {
@@ -26,6 +61,8 @@ private slots:
     void cursorMapping();
     void wheelStep_data();
     void wheelStep();
+    void wheelTravel_data();
+    void wheelTravel();
     void zoomTowardsUserStopsAtFloor();
     void middleDragPans_data();
     void middleDragPans();
@@ -54,6 +91,8 @@ void tst_Navigation::initTestCase()
 void tst_Navigation::init()
 {
     fixture->resetView();
+    // No wheel travel left over from the test before.
+    fixture->wheel(QPoint(), Qt::ScrollEnd);
 }
 
 void tst_Navigation::pressBeforeAnyMoveAnchorsAtStartPosition()
@@ -157,10 +196,13 @@ void tst_Navigation::wheelStep_data()
         << 500.0 << QPoint(120, 0) << 525.0 << QStringList{"zoom_cad :  525"};
     QTest::newRow("horizontal, negative")
         << 500.0 << QPoint(-120, 0) << 475.0 << QStringList{"zoom_cad :  475"};
-    QTest::newRow("smallest delta is a whole step")
-        << 500.0 << QPoint(0, 1) << 525.0 << QStringList{"zoom_cad :  525"};
-    QTest::newRow("large delta is one step")
-        << 500.0 << QPoint(0, -960) << 475.0 << QStringList{"zoom_cad :  475"};
+    QTest::newRow("smallest delta is no step") << 500.0 << QPoint(0, 1) << 500.0 << QStringList();
+    QTest::newRow("just short of a notch is no step")
+        << 500.0 << QPoint(0, -119) << 500.0 << QStringList();
+    QTest::newRow("eight notches at once are eight steps")
+        << 500.0 << QPoint(0, -960) << 300.0 << zoomLines({475, 450, 425, 400, 375, 350, 325, 300});
+    QTest::newRow("horizontal, two notches at once")
+        << 500.0 << QPoint(-240, 0) << 450.0 << zoomLines({475, 450});
     QTest::newRow("no delta") << 500.0 << QPoint(0, 0) << 500.0 << QStringList();
     QTest::newRow("towards, just under twice the step")
         << 49.5 << QPoint(0, -120) << 49.5 << QStringList();
@@ -188,6 +230,95 @@ void tst_Navigation::wheelStep()
     fixture->wheel(angleDelta);
 
     QCOMPARE(capture.allMessages(), messages);
+    QCOMPARE(zoom_cad, zoom);
+    QUELMAR_COMPARE_EXTENTS(zoom, zoom, zoom / 2, zoom / 2);
+}
+
+void tst_Navigation::wheelTravel_data()
+{
+    QTest::addColumn<double>("startZoom");
+    QTest::addColumn<WheelGesture>("gesture");
+    QTest::addColumn<QList<double>>("zooms"); // as logged, one per step
+
+    QTest::newRow("classic notch") << 500.0 << repeated(1, QPoint(0, 120)) << QList<double>{525};
+    QTest::newRow("two classic notches")
+        << 500.0 << repeated(2, QPoint(0, -120)) << QList<double>{475, 450};
+    QTest::newRow("two notches in one event")
+        << 500.0 << repeated(1, QPoint(0, 240)) << QList<double>{525, 550};
+    QTest::newRow("two halves make a notch")
+        << 500.0 << repeated(2, QPoint(0, 60)) << QList<double>{525};
+    QTest::newRow("eight eighths make a notch")
+        << 500.0 << repeated(8, QPoint(0, -15)) << QList<double>{475};
+    QTest::newRow("seven eighths are no step")
+        << 500.0 << repeated(7, QPoint(0, -15)) << QList<double>{};
+    // Qt's sums for one notch of a high-resolution wheel: its pieces, then
+    // the notch that completes them counted whole.
+    QTest::newRow("high-resolution notch on Wayland")
+        << 500.0 << repeated(7, QPoint(0, 23)) + repeated(1, QPoint(0, 120))
+        << QList<double>{525, 550};
+    QTest::newRow("high-resolution notch through XWayland")
+        << 500.0 << repeated(7, QPoint(0, -22)) + repeated(1, QPoint(0, -120))
+        << QList<double>{475, 450};
+    QTest::newRow("what is left over carries on")
+        << 500.0 << WheelGesture{{QPoint(0, 100)}, {QPoint(0, 30)}, {QPoint(0, 110)}}
+        << QList<double>{525, 550};
+    QTest::newRow("turning back drops what is left over")
+        << 500.0 << WheelGesture{{QPoint(0, 100)}, {QPoint(0, -100)}, {QPoint(0, 100)}}
+        << QList<double>{};
+    QTest::newRow("turning back after a step")
+        << 500.0 << WheelGesture{{QPoint(0, 130)}, {QPoint(0, -110)}, {QPoint(0, -10)}}
+        << QList<double>{525, 500};
+    QTest::newRow("no travel neither turns back nor ends")
+        << 500.0 << WheelGesture{{QPoint(0, 100)}, {QPoint()}, {QPoint(0, 20)}}
+        << QList<double>{525};
+    QTest::newRow("horizontal pieces")
+        << 500.0 << repeated(4, QPoint(-30, 0)) << QList<double>{475};
+    QTest::newRow("the larger axis counts, horizontal then vertical")
+        << 500.0 << WheelGesture{{QPoint(100, -20)}, {QPoint(-10, 20)}} << QList<double>{525};
+    QTest::newRow("the larger axis counts, vertical then horizontal")
+        << 500.0 << WheelGesture{{QPoint(-100, 20)}, {QPoint(-10, 5)}, {QPoint(15, -30)}}
+        << QList<double>{475};
+    // A touchpad's frames of 36 each, and a resting finger's twitch.
+    QTest::newRow("touchpad swipe")
+        << 500.0 << touchpad(repeated(10, QPoint(0, 36), Qt::ScrollUpdate))
+        << QList<double>{525, 550, 575};
+    QTest::newRow("touchpad swipe towards the user")
+        << 500.0 << touchpad(repeated(10, QPoint(0, -36), Qt::ScrollUpdate))
+        << QList<double>{475, 450, 425};
+    QTest::newRow("touchpad twitch")
+        << 500.0 << touchpad(repeated(1, QPoint(0, 6), Qt::ScrollUpdate)) << QList<double>{};
+    QTest::newRow("a gesture's end drops what is left over")
+        << 500.0
+        << touchpad(repeated(3, QPoint(0, 36), Qt::ScrollUpdate)) +
+               touchpad(repeated(3, QPoint(0, 36), Qt::ScrollUpdate))
+        << QList<double>{};
+    QTest::newRow("the end's own travel counts")
+        << 500.0 << WheelGesture{{QPoint(0, 100), Qt::ScrollUpdate}, {QPoint(0, 20), Qt::ScrollEnd}}
+        << QList<double>{525};
+    // Steps towards the user at the floor are used up, not saved.
+    QTest::newRow("two notches at the floor's edge")
+        << 50.0 << repeated(1, QPoint(0, -240)) << QList<double>{25};
+    QTest::newRow("notches spent at the floor")
+        << 25.0 << WheelGesture{{QPoint(0, -360)}, {QPoint(0, -60)}, {QPoint(0, 120)}}
+        << QList<double>{50};
+}
+
+void tst_Navigation::wheelTravel()
+{
+    QFETCH(double, startZoom);
+    QFETCH(WheelGesture, gesture);
+    QFETCH(QList<double>, zooms);
+
+    zoom_cad = startZoom;
+    setExtents({startZoom, startZoom, startZoom / 2, startZoom / 2});
+
+    MessageCapture capture;
+    for (const WheelPiece &piece : gesture) {
+        fixture->wheel(piece.angleDelta, piece.phase);
+    }
+
+    QCOMPARE(capture.allMessages(), zoomLines(zooms));
+    const double zoom = zooms.isEmpty() ? startZoom : zooms.last();
     QCOMPARE(zoom_cad, zoom);
     QUELMAR_COMPARE_EXTENTS(zoom, zoom, zoom / 2, zoom / 2);
 }

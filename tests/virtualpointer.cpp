@@ -8,6 +8,13 @@
 //   move X Y WIDTH HEIGHT   to (X, Y) of the output layout, measured as if it
 //                           were WIDTH x HEIGHT (e.g. its device pixels)
 //   click                   press and release the left button
+//   wheel AXIS VALUE NOTCHES  a wheel's scroll along AXIS (vertical or
+//                           horizontal) by VALUE (positive down or right),
+//                           which completes NOTCHES notches (0 for a piece
+//                           of a high-resolution wheel's notch)
+//   finger AXIS VALUE       a touchpad's scroll by VALUE
+//   stop AXIS               the touchpad's fingers lift: the scroll ends
+// Each is one frame, with one axis: sway 1.7 aborts on a frame with both.
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -46,6 +53,21 @@ void withdraw(void * /*data*/, wl_registry * /*registry*/, uint32_t /*name*/)
 
 const wl_registry_listener registryListener = {announce, withdraw};
 
+// The axis named in a command, or false if it names none.
+bool readAxis(std::istringstream &command, uint32_t &axis)
+{
+    std::string name;
+    command >> name;
+    if (name == "vertical") {
+        axis = WL_POINTER_AXIS_VERTICAL_SCROLL;
+    } else if (name == "horizontal") {
+        axis = WL_POINTER_AXIS_HORIZONTAL_SCROLL;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 uint32_t milliseconds()
 {
     timespec now{};
@@ -72,6 +94,9 @@ int main()
     }
     zwlr_virtual_pointer_v1 *pointer =
         zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.manager, globals.seat);
+    // The device appears in the compositor now, not with the first command,
+    // so that a test can wait for it before it sends any.
+    wl_display_roundtrip(display);
 
     int status = 0;
     char buffer[256];
@@ -97,6 +122,31 @@ int main()
             zwlr_virtual_pointer_v1_frame(pointer);
             zwlr_virtual_pointer_v1_button(pointer, milliseconds(), BTN_LEFT,
                                            WL_POINTER_BUTTON_STATE_RELEASED);
+            zwlr_virtual_pointer_v1_frame(pointer);
+        } else if (verb == "wheel" || verb == "finger" || verb == "stop") {
+            uint32_t axis = 0;
+            double value = 0;
+            int notches = 0;
+            const bool wheel = verb == "wheel";
+            const bool read = readAxis(command, axis) && (verb == "stop" || (command >> value)) &&
+                              (!wheel || (command >> notches));
+            if (!read) {
+                std::fprintf(stderr, "virtualpointer: wheel AXIS VALUE NOTCHES, finger AXIS VALUE "
+                                     "or stop AXIS; AXIS is vertical or horizontal\n");
+                status = 2;
+                break;
+            }
+            zwlr_virtual_pointer_v1_axis_source(pointer, wheel ? WL_POINTER_AXIS_SOURCE_WHEEL
+                                                               : WL_POINTER_AXIS_SOURCE_FINGER);
+            if (verb == "stop") {
+                zwlr_virtual_pointer_v1_axis_stop(pointer, milliseconds(), axis);
+            } else if (notches != 0) {
+                zwlr_virtual_pointer_v1_axis_discrete(pointer, milliseconds(), axis,
+                                                      wl_fixed_from_double(value), notches);
+            } else {
+                zwlr_virtual_pointer_v1_axis(pointer, milliseconds(), axis,
+                                             wl_fixed_from_double(value));
+            }
             zwlr_virtual_pointer_v1_frame(pointer);
         } else if (!verb.empty()) {
             std::fprintf(stderr, "virtualpointer: unknown command %s\n", verb.c_str());

@@ -282,34 +282,35 @@ void opengl::mouseReleaseEvent(QMouseEvent *)
 
 void opengl::wheelEvent(QWheelEvent *event)
 {
-    // The single-axis delta: the larger of the two axes, so a horizontal
-    // scroll zooms like a vertical one of the same sign.
-    const QPoint angle = event->angleDelta();
-    const int delta = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
+    // Each whole notch of travel is one step, logged on its own, as that
+    // many classic notches would be.
+    const int notches = wheelSteps.take(*event);
 
     // No ratio yet, or none at all: a step would divide by zero.
-    if (delta == 0 || screen_pixel_ratio <= 0) {
+    if (screen_pixel_ratio <= 0) {
         return;
     }
 
     const double step = zoom_cad_factor;
     const double verticalStep = step / screen_pixel_ratio;
-    if (delta > 0) {
-        zoom_cad += step;
-        zoom_cad_left += step;
-        zoom_cad_right += step;
-        zoom_cad_top += verticalStep;
-        zoom_cad_bottom += verticalStep;
-    } else if (zoom_cad >= 2 * step) {
-        zoom_cad -= step;
-        zoom_cad_left -= step;
-        zoom_cad_right -= step;
-        zoom_cad_top -= verticalStep;
-        zoom_cad_bottom -= verticalStep;
-    } else {
-        return;
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        if (notches > 0) {
+            zoom_cad += step;
+            zoom_cad_left += step;
+            zoom_cad_right += step;
+            zoom_cad_top += verticalStep;
+            zoom_cad_bottom += verticalStep;
+        } else if (zoom_cad >= 2 * step) {
+            zoom_cad -= step;
+            zoom_cad_left -= step;
+            zoom_cad_right -= step;
+            zoom_cad_top -= verticalStep;
+            zoom_cad_bottom -= verticalStep;
+        } else {
+            return;
+        }
+        qDebug() << "zoom_cad : " << zoom_cad;
     }
-    qDebug() << "zoom_cad : " << zoom_cad;
 }
 
 void opengl::pick(QPoint glPosition)

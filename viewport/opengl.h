@@ -3,6 +3,8 @@
 #ifndef OPENGL_H
 #define OPENGL_H
 
+#include "wheelsteps.h"
+
 #include <QOpenGLWidget>
 #include <QPoint>
 
@@ -42,6 +44,7 @@ private:
 
     std::vector<GLuint> selectionBuffer;
     QMetaObject::Connection warmUpAfterFrame;
+    WheelSteps wheelSteps;
 };
 
 #endif // OPENGL_H

@@ -23,9 +23,9 @@ void sendMouse(QWidget *target, QEvent::Type type, const QPointF &position, Qt::
 }
 
 void sendWheel(QWidget *target, const QPointF &position, const QPoint &angleDelta,
-               Qt::MouseButtons buttons)
+               Qt::MouseButtons buttons, Qt::ScrollPhase phase)
 {
     QWheelEvent event(position, globalPosition(target, position), QPoint(), angleDelta, buttons,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                      Qt::NoModifier, phase, false);
     QCoreApplication::sendEvent(target, &event);
 }

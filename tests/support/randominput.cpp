@@ -34,11 +34,12 @@ RandomInput input(RandomInput::Kind kind)
 
 // The axis with the larger movement decides; deltas with a tie are not
 // generated.
-int wheelDirection(const QPoint &delta)
+int dominantDelta(const QPoint &delta)
 {
-    const int dominant = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
-    return dominant > 0 ? 1 : (dominant < 0 ? -1 : 0);
+    return std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
 }
+
+constexpr int notch = 120;
 
 rc::Gen<QPointF> genWhere()
 {
@@ -53,7 +54,9 @@ rc::Gen<QPointF> genWhere()
 
 rc::Gen<QPoint> genAngleDelta()
 {
-    const auto amount = rc::gen::element(1, 15, 120, 240, 2400);
+    // A sliver, a high-resolution wheel's and a touchpad's pieces, one, two
+    // and twenty notches, and pieces that leave a remainder beyond a notch.
+    const auto amount = rc::gen::element(1, 15, 23, 36, 120, 161, 240, 2400);
     const auto sign = rc::gen::element(-1, 1);
     const auto signedAmount = rc::gen::apply([](int a, int s) { return a * s; }, amount, sign);
     return rc::gen::oneOf(rc::gen::just(QPoint(0, 0)),
@@ -87,9 +90,10 @@ QString describe(const RandomInput &input)
     case RandomInput::DoubleClick:
         return QStringLiteral("double click %1 ").arg(int(input.button)) + where;
     case RandomInput::Wheel:
-        return QStringLiteral("wheel (%1, %2) ")
+        return QStringLiteral("wheel (%1, %2) phase %3 ")
                    .arg(input.angleDelta.x())
-                   .arg(input.angleDelta.y()) +
+                   .arg(input.angleDelta.y())
+                   .arg(int(input.phase)) +
                where;
     case RandomInput::ResizeView:
         return QStringLiteral("viewport %1 x %2").arg(input.size.width()).arg(input.size.height());
@@ -119,14 +123,18 @@ rc::Gen<RandomInput> genRandomInput()
             return made;
         },
         rc::gen::element(RandomInput::Button, RandomInput::DoubleClick), button, genWhere());
+    // Mostly a wheel's, without phases; now and then a touchpad's.
+    const auto phase = rc::gen::weightedElement<Qt::ScrollPhase>(
+        {{6, Qt::NoScrollPhase}, {1, Qt::ScrollBegin}, {2, Qt::ScrollUpdate}, {1, Qt::ScrollEnd}});
     const rc::Gen<RandomInput> wheel = rc::gen::apply(
-        [](QPoint delta, QPointF where) {
+        [](QPoint delta, Qt::ScrollPhase scrollPhase, QPointF where) {
             RandomInput made = input(RandomInput::Wheel);
             made.angleDelta = delta;
+            made.phase = scrollPhase;
             made.where = where;
             return made;
         },
-        genAngleDelta(), genWhere());
+        genAngleDelta(), phase, genWhere());
     // The viewport alone vanishes or gets a sliver of a size; the window
     // anything from nothing to most of the screen.
     const auto sliver =
@@ -191,8 +199,12 @@ RandomInputDriver::RandomInputDriver(ViewportFixture &fixture)
     : fixture(fixture), lastSize(fixture.view()->size())
 {
     // The count starts where the view stands; from here on only the
-    // wheel's signs and the resizes move it.
+    // wheel's travel and the resizes move it. A gesture's end leaves the
+    // viewport no travel from earlier runs.
     zoomLevel = int(std::lround(zoom_cad / zoomStep));
+    opengl *view = fixture.view();
+    sendWheel(view, QPointF(view->width() / 2.0, view->height() / 2.0), QPoint(), Qt::NoButton,
+              Qt::ScrollEnd);
 }
 
 RandomInputDriver::~RandomInputDriver()
@@ -230,7 +242,7 @@ QString RandomInputDriver::apply(const RandomInput &input)
     opengl *view = fixture.view();
     const QPointF position(input.where.x() * view->width(), input.where.y() * view->height());
     int picksMade = 0;
-    int zoomSteps = 0;
+    QStringList zoomLogs;
     switch (input.kind) {
     case RandomInput::Move:
         send(QEvent::MouseMove, position, Qt::NoButton);
@@ -260,16 +272,12 @@ QString RandomInputDriver::apply(const RandomInput &input)
             picksMade = before == Qt::NoButton && input.button == Qt::LeftButton ? 2 : 0;
         }
         break;
-    case RandomInput::Wheel: {
-        sendWheel(view, position, input.angleDelta, held);
-        const int direction = wheelDirection(input.angleDelta);
-        // Out without end; in down to one step, and no further.
-        if (direction > 0 || (direction < 0 && zoomLevel > 1)) {
-            zoomLevel += direction;
-            zoomSteps = 1;
+    case RandomInput::Wheel:
+        sendWheel(view, position, input.angleDelta, held, input.phase);
+        for (const int level : zoomLevelsAfter(input)) {
+            zoomLogs << QStringLiteral("zoom_cad :  ") + QString::number(level * zoomStep, 'g', 6);
         }
         break;
-    }
     case RandomInput::ResizeView:
         ++resizeCount;
         view->resize(input.size);
@@ -321,10 +329,34 @@ QString RandomInputDriver::apply(const RandomInput &input)
                 .arg(cadY);
         }
     }
-    return checkAfter(input, picksMade, zoomSteps);
+    return checkAfter(input, picksMade, zoomLogs);
 }
 
-QString RandomInputDriver::checkAfter(const RandomInput &input, int picksMade, int zoomSteps)
+QList<int> RandomInputDriver::zoomLevelsAfter(const RandomInput &wheel)
+{
+    const int travel = dominantDelta(wheel.angleDelta);
+    if ((travel > 0) != (wheelTravel > 0) && travel != 0) {
+        wheelTravel = 0;
+    }
+    wheelTravel += travel;
+    QList<int> levels;
+    // Out without end; in down to one step, and no further.
+    for (; wheelTravel >= notch; wheelTravel -= notch) {
+        levels << ++zoomLevel;
+    }
+    for (; wheelTravel <= -notch; wheelTravel += notch) {
+        if (zoomLevel > 1) {
+            levels << --zoomLevel;
+        }
+    }
+    if (wheel.phase == Qt::ScrollEnd) {
+        wheelTravel = 0;
+    }
+    return levels;
+}
+
+QString RandomInputDriver::checkAfter(const RandomInput &input, int picksMade,
+                                      const QStringList &zoomLogs)
 {
     // A viewport that changed to a size with area has been reset.
     const QSize size = fixture.view()->size();
@@ -352,11 +384,7 @@ QString RandomInputDriver::checkAfter(const RandomInput &input, int picksMade, i
             .arg(zoomLevel * zoomStep);
     }
 
-    // The zoom's log line, and besides it only the picks' records.
-    const QStringList zoomLogs = zoomSteps == 0
-                                     ? QStringList()
-                                     : QStringList{QStringLiteral("zoom_cad :  ") +
-                                                   QString::number(zoomLevel * zoomStep, 'g', 6)};
+    // The zoom's log lines, and besides them only the picks' records.
     const QStringList debug = messages.debugMessages();
     const QStringList warnings = messages.nonDebugMessages();
     messages.clear();
@@ -403,7 +431,7 @@ QString RandomInputDriver::settle()
             .arg(fixture.view()->width())
             .arg(fixture.view()->height());
     }
-    const QString problem = checkAfter(RandomInput(), 0, 0);
+    const QString problem = checkAfter(RandomInput(), 0, {});
     if (!problem.isEmpty()) {
         return problem;
     }

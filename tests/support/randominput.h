@@ -40,6 +40,7 @@ struct RandomInput
     QPointF where;
     Qt::MouseButton button = Qt::NoButton;
     QPoint angleDelta;
+    Qt::ScrollPhase phase = Qt::NoScrollPhase;
     QSize size;
     bool preset3d = false;
 };
@@ -65,7 +66,8 @@ public:
     // Sends the input, then returns what is wrong, or an empty string: the
     // view state's invariants, the zoom as counted from the wheel's signs,
     // the pan anchor under the cursor, the presets' angles, one well-formed
-    // report per pick, one log line per zoom step and no warnings.
+    // report per pick, one log line per zoom step and no warnings. It starts
+    // the wheel's count afresh, with the end of a scroll gesture.
     QString apply(const RandomInput &input);
     // Waits for a frame to be drawn, if the viewport has area, then checks
     // as apply() does and reports any GL error the frame left.
@@ -77,15 +79,20 @@ public:
     int resizes() const;
 
 private:
-    QString checkAfter(const RandomInput &input, int picksMade, int zoomSteps);
+    QString checkAfter(const RandomInput &input, int picksMade, const QStringList &zoomLogs);
+    // The zoom levels the wheel's travel leads to, one per step taken.
+    QList<int> zoomLevelsAfter(const RandomInput &wheel);
     void send(QEvent::Type type, const QPointF &position, Qt::MouseButton button);
 
     ViewportFixture &fixture;
     MessageCapture messages;
     StdoutCapture output;
     Qt::MouseButtons held;
-    // The zoom in steps of 25, counted from the wheel events alone.
+    // The zoom in steps of 25, counted from the wheel's travel alone: one
+    // step per 120 in one direction, what is short of it carried over until
+    // the direction turns or a gesture ends.
     int zoomLevel = 0;
+    long long wheelTravel = 0;
     QSize lastSize;
     int pickCount = 0;
     int resizeCount = 0;

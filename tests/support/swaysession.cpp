@@ -83,12 +83,16 @@ SwaySession::~SwaySession()
     }
 }
 
-QString SwaySession::missingTools()
+QString SwaySession::missingTools(Platform platform)
 {
+    QStringList tools{"sway", "swaymsg", "grim"};
+    if (platform == Platform::XWayland) {
+        tools << QStringLiteral("Xwayland");
+    }
     QStringList missing;
-    for (const char *tool : {"sway", "swaymsg", "grim"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
-            missing << QLatin1String(tool);
+    for (const QString &tool : tools) {
+        if (QStandardPaths::findExecutable(tool).isEmpty()) {
+            missing << tool;
         }
     }
     if (runningAsRoot() && QStandardPaths::findExecutable("setpriv").isEmpty()) {
@@ -114,13 +118,18 @@ QStringList SwaySession::asSessionUser(const QString &program, const QStringList
            arguments;
 }
 
-QProcessEnvironment SwaySession::clientEnvironment() const
+QProcessEnvironment SwaySession::clientEnvironment(Platform platform) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Only this session counts, and the toolkit chooses its platform itself.
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "QT_QPA_PLATFORM",
-                             "QT_SCALE_FACTOR", "QT_WAYLAND_DISABLE_WINDOWDECORATION"}) {
+    for (const char *name :
+         {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "SWAYSOCK", "QT_QPA_PLATFORM",
+          "QT_SCALE_FACTOR", "QT_WAYLAND_DISABLE_WINDOWDECORATION"}) {
         environment.remove(QLatin1String(name));
+    }
+    if (platform == Platform::XWayland) {
+        environment.insert("DISPLAY", xDisplay);
+        environment.insert("QT_QPA_PLATFORM", "xcb");
     }
     environment.insert("HOME", runtimeDir.path());
     environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
@@ -143,7 +152,8 @@ QProcessEnvironment SwaySession::clientEnvironment() const
     return environment;
 }
 
-bool SwaySession::start(const QSize &logicalSize, int scale, const QString &floatingTitle)
+bool SwaySession::start(const QSize &logicalSize, int scale, const QString &floatingTitle,
+                        Platform platform)
 {
     if (!runtimeDir.isValid() || !handOver(runtimeDir.path()) ||
         !QFile::setPermissions(runtimeDir.path(),
@@ -157,17 +167,27 @@ bool SwaySession::start(const QSize &logicalSize, int scale, const QString &floa
         failure = QStringLiteral("cannot write the sway configuration");
         return false;
     }
+    // The X server's display, which sway chooses, reaches the test through
+    // a file that a command of the session writes.
+    const QString displayFile = runtimeDir.filePath("x-display");
+    const bool xwayland = platform == Platform::XWayland;
     config.write(QStringLiteral("output HEADLESS-1 resolution %1x%2 scale %3\n"
-                                "xwayland disable\n"
+                                "xwayland %4\n"
                                 "default_border none\n"
                                 "default_floating_border none\n"
                                 "focus_follows_mouse no\n"
-                                "for_window [title=\"^%4$\"] floating enable\n")
+                                "for_window [title=\"^%5$\"] floating enable\n")
                      .arg(logicalSize.width() * scale)
                      .arg(logicalSize.height() * scale)
                      .arg(scale)
+                     .arg(xwayland ? "force" : "disable")
                      .arg(floatingTitle)
                      .toUtf8());
+    if (xwayland) {
+        config.write(QStringLiteral("exec echo \"$DISPLAY\" >%1.new && mv %1.new %1\n")
+                         .arg(displayFile)
+                         .toUtf8());
+    }
     config.close();
     handOver(configPath);
 
@@ -210,13 +230,43 @@ bool SwaySession::start(const QSize &logicalSize, int scale, const QString &floa
         failure = QStringLiteral("sway did not come up: ") + QString::fromLocal8Bit(sway.readAll());
         return false;
     }
+    if (xwayland) {
+        QFile display(displayFile);
+        const bool named = QTest::qWaitFor(
+            [&] {
+                return sway.state() != QProcess::Running ||
+                       (display.open(QIODevice::ReadOnly) && display.size() > 0);
+            },
+            testTimeout(20000));
+        xDisplay = QString::fromLocal8Bit(display.readAll()).trimmed();
+        if (!named || xDisplay.isEmpty()) {
+            failure = QStringLiteral("sway named no X display: ") +
+                      QString::fromLocal8Bit(sway.readAll());
+            return false;
+        }
+    }
     return true;
 }
 
-void SwaySession::startClient(QProcess &process, const QString &program,
-                              const QStringList &arguments) const
+bool SwaySession::waitForPointer() const
 {
-    QProcessEnvironment environment = clientEnvironment();
+    return QTest::qWaitFor(
+        [this] {
+            const QByteArray inputs = run(QStringLiteral("swaymsg"), {"-r", "-t", "get_inputs"});
+            for (const QJsonValue &input : QJsonDocument::fromJson(inputs).array()) {
+                if (input.toObject().value("type").toString() == QLatin1String("pointer")) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        testTimeout(20000));
+}
+
+void SwaySession::startClient(QProcess &process, const QString &program,
+                              const QStringList &arguments, Platform platform) const
+{
+    QProcessEnvironment environment = clientEnvironment(platform);
     process.setProcessEnvironment(environment);
     const QStringList command = asSessionUser(reachable(program, runtimeDir.path()), arguments);
     process.start(command.first(), command.mid(1));

@@ -17,24 +17,37 @@
 class SwaySession
 {
 public:
+    // How clients reach the compositor: as Wayland clients, or as X clients
+    // of sway's own XWayland server, as a program set to Qt's xcb platform
+    // does.
+    enum class Platform { Wayland, XWayland };
+
     SwaySession();
     ~SwaySession();
     SwaySession(const SwaySession &) = delete;
     SwaySession &operator=(const SwaySession &) = delete;
 
-    // Empty when sway, swaymsg and grim are all installed; otherwise why not.
-    static QString missingTools();
+    // Empty when sway, swaymsg and grim (and for XWayland, Xwayland) are all
+    // installed; otherwise why not.
+    static QString missingTools(Platform platform = Platform::Wayland);
 
     // Starts sway with one output of logicalSize at the given scale, whose
-    // windows titled floatingTitle float at their own size. False with the
-    // reason in error() if it did not come up.
-    bool start(const QSize &logicalSize, int scale, const QString &floatingTitle);
+    // windows titled floatingTitle float at their own size, and for
+    // XWayland its X server. False with the reason in error() if it did not
+    // come up.
+    bool start(const QSize &logicalSize, int scale, const QString &floatingTitle,
+               Platform platform = Platform::Wayland);
     QString error() const;
 
-    // Starts program in the session as its user, with Qt left to choose the
-    // platform as in a user's Wayland session.
-    void startClient(QProcess &process, const QString &program,
-                     const QStringList &arguments = {}) const;
+    // Starts program in the session as its user: on Wayland with Qt left to
+    // choose the platform as in a user's Wayland session, on XWayland with
+    // the xcb platform.
+    void startClient(QProcess &process, const QString &program, const QStringList &arguments = {},
+                     Platform platform = Platform::Wayland) const;
+
+    // Waits until the compositor has taken a pointer device of a client's
+    // (a virtual pointer) into its seat: input sent before is lost.
+    bool waitForPointer() const;
 
     // Runs a command in the session and returns its standard output, or a
     // null array if it failed.
@@ -59,13 +72,14 @@ public:
 
 private:
     QStringList asSessionUser(const QString &program, const QStringList &arguments) const;
-    QProcessEnvironment clientEnvironment() const;
+    QProcessEnvironment clientEnvironment(Platform platform = Platform::Wayland) const;
     QJsonObject windowNodeOf(qint64 pid) const;
 
     QTemporaryDir runtimeDir;
     QProcess sway;
     QString waylandDisplay;
     QString swaySocket;
+    QString xDisplay;
     QString failure;
 };
 

@@ -184,6 +184,12 @@ void ViewportFixture::wheel(const QPoint &angleDelta, const QPointF &position)
     sendWheel(viewWidget, position, angleDelta);
 }
 
+void ViewportFixture::wheel(const QPoint &angleDelta, Qt::ScrollPhase phase)
+{
+    sendWheel(viewWidget, QPointF(viewWidget->width() / 2.0, viewWidget->height() / 2.0),
+              angleDelta, Qt::NoButton, phase);
+}
+
 PickReport ViewportFixture::leftClick(const QPointF &position)
 {
     MessageCapture messages;

@@ -75,6 +75,7 @@ public:
     // At the viewport's centre unless told otherwise.
     void wheel(const QPoint &angleDelta);
     void wheel(const QPoint &angleDelta, const QPointF &position);
+    void wheel(const QPoint &angleDelta, Qt::ScrollPhase phase);
 
     // A left press and release. What the press wrote is taken from the pipe
     // as soon as it returns, without flushing stdio on the pick's behalf.

@@ -1,0 +1,273 @@
+// The wheel's zoom as users' devices give it: the shipped program under
+// headless sway, natively and through sway's XWayland, scrolled through the
+// compositor by a virtual pointer as a classic wheel, a high-resolution
+// wheel and a touchpad scroll, counting the zoom steps each gesture logs.
+#include "swaysession.h"
+#include "testtimeout.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(SwaySession::Platform)
+
+namespace {
+
+const QString windowTitle = QStringLiteral("Quelmar Cad Cam");
+const QSize outputSize(1920, 1200);
+
+QByteArrayList repeated(const QByteArrayList &commands, int times)
+{
+    QByteArrayList all;
+    for (int time = 0; time < times; ++time) {
+        all += commands;
+    }
+    return all;
+}
+
+// The virtual pointer's commands for a gesture, away from the user (out) or
+// towards the user (in). Wayland's axes grow down and right.
+QByteArrayList wheelNotches(int notches, int direction, const char *axis = "vertical")
+{
+    return {QStringLiteral("wheel %1 %2 %3")
+                .arg(QLatin1String(axis))
+                .arg(-15.0 * notches * direction)
+                .arg(-notches * direction)
+                .toLatin1()};
+}
+
+// A high-resolution wheel's notch: eight pieces, the last completing it.
+QByteArrayList highResolutionNotch(int direction)
+{
+    const QByteArray piece = QByteArray::number(-1.875 * direction);
+    QByteArrayList commands = repeated({"wheel vertical " + piece + " 0"}, 7);
+    commands << "wheel vertical " + piece + " " + QByteArray::number(-direction);
+    return commands;
+}
+
+// A touchpad's scroll: frames of 3, then the fingers lift.
+QByteArrayList touchpad(int frames, double value, int direction)
+{
+    return repeated({"finger vertical " + QByteArray::number(-value * direction)}, frames) +
+           QByteArrayList{"stop vertical"};
+}
+
+} // namespace
+
+class tst_WheelGestures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanupTestCase();
+    void oneStepPerNotch_data();
+    void oneStepPerNotch();
+
+private:
+    // A session with the program's window under the pointer, kept from row
+    // to row of one platform.
+    bool startSession(SwaySession::Platform platform);
+    void stopSession();
+    // Sends the commands at once, as fast as a quick hand, and waits until
+    // the compositor has taken each.
+    bool send(const QByteArrayList &commands);
+    // Clicks, then returns what the program wrote up to its answer.
+    bool clickAndRead(QByteArray &written);
+
+    std::unique_ptr<SwaySession> session;
+    SwaySession::Platform sessionPlatform = SwaySession::Platform::Wayland;
+    QProcess program;
+    QProcess pointer;
+    QByteArray output;
+    // The zoom the last step logged, if any did.
+    double lastZoom = qQNaN();
+};
+
+void tst_WheelGestures::cleanupTestCase()
+{
+    stopSession();
+}
+
+void tst_WheelGestures::stopSession()
+{
+    for (QProcess *process : {&pointer, &program}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+    session.reset();
+    output.clear();
+    lastZoom = qQNaN();
+}
+
+bool tst_WheelGestures::send(const QByteArrayList &commands)
+{
+    pointer.write(commands.join('\n') + '\n');
+    for (int answer = 0; answer < commands.size(); ++answer) {
+        if (!QTest::qWaitFor([this] { return pointer.canReadLine(); }, testTimeout(10000)) ||
+            pointer.readLine() != "ok\n") {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool tst_WheelGestures::clickAndRead(QByteArray &written)
+{
+    if (!send({"click"})) {
+        return false;
+    }
+    // The program's console in one stream, in the order it wrote: every
+    // line the wheel logged comes before the click's count.
+    const QRegularExpression count(QStringLiteral("(^|\n)-?\\d+ hits\n"));
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            output += program.readAll();
+            return count.match(QString::fromLatin1(output)).hasMatch() ||
+                   program.state() != QProcess::Running;
+        },
+        testTimeout(10000));
+    const QRegularExpressionMatch match = count.match(QString::fromLatin1(output));
+    if (!answered || !match.hasMatch()) {
+        return false;
+    }
+    written = output.left(match.capturedEnd());
+    output.remove(0, match.capturedEnd());
+    return true;
+}
+
+bool tst_WheelGestures::startSession(SwaySession::Platform platform)
+{
+    if (session && sessionPlatform == platform) {
+        return program.state() == QProcess::Running;
+    }
+    stopSession();
+    session = std::make_unique<SwaySession>();
+    sessionPlatform = platform;
+    if (!session->start(outputSize, 1, windowTitle, platform)) {
+        qWarning("%s", qPrintable(session->error()));
+        return false;
+    }
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    session->startClient(program, QStringLiteral(QUELMAR_EXECUTABLE), {}, platform);
+    pointer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    session->startClient(pointer, QStringLiteral(VIRTUALPOINTER_EXECUTABLE));
+    if (!program.waitForStarted() || !pointer.waitForStarted()) {
+        qWarning("the program or the pointer did not start");
+        return false;
+    }
+    if (!session->waitForPointer()) {
+        qWarning("the compositor never took the virtual pointer");
+        return false;
+    }
+    QRect window;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            window = session->windowOf(program.processId());
+            return !window.isEmpty() || program.state() != QProcess::Running;
+        },
+        testTimeout(20000));
+    if (!shown || window.isEmpty()) {
+        qWarning("the window did not show: %s", program.readAll().constData());
+        return false;
+    }
+    // Left of every object, inside the viewport.
+    const QPoint inside = window.topLeft() + QPoint(window.width() / 8, window.height() / 2);
+    const QByteArray move = QStringLiteral("move %1 %2 %3 %4")
+                                .arg(inside.x())
+                                .arg(inside.y())
+                                .arg(outputSize.width())
+                                .arg(outputSize.height())
+                                .toLatin1();
+    // The first click answered: the window has the pointer and has drawn.
+    QByteArray written;
+    if (!send({move}) || !clickAndRead(written)) {
+        qWarning("the program did not answer a click: %s", output.constData());
+        return false;
+    }
+    return true;
+}
+
+void tst_WheelGestures::oneStepPerNotch_data()
+{
+    QTest::addColumn<SwaySession::Platform>("platform");
+    QTest::addColumn<QByteArrayList>("gesture");
+    QTest::addColumn<int>("direction"); // away from the user (out) or towards
+    QTest::addColumn<int>("fewest");
+    QTest::addColumn<int>("most");
+
+    // Each row turns the other way than the one before, so none starts with
+    // travel left over from the one before.
+    for (const SwaySession::Platform platform :
+         {SwaySession::Platform::Wayland, SwaySession::Platform::XWayland}) {
+        const char *name = platform == SwaySession::Platform::Wayland ? "Wayland" : "XWayland";
+        const auto row = [&](const char *what) -> QTestData & {
+            return QTest::addRow("%s: %s", name, what) << platform;
+        };
+        const bool x11 = platform == SwaySession::Platform::XWayland;
+        row("classic notch away") << wheelNotches(1, 1) << 1 << 1 << 1;
+        row("classic notch towards") << wheelNotches(1, -1) << -1 << 1 << 1;
+        row("two notches in one event") << wheelNotches(2, 1) << 1 << 2 << 2;
+        row("horizontal notch") << wheelNotches(1, -1, "horizontal") << -1 << 1 << 1;
+        // 7 x 23 + 120 on Wayland; 7 x 22 + 120 through X, a little more when
+        // the pieces arrive merged.
+        row("high-resolution notch") << highResolutionNotch(1) << 1 << 2 << 2;
+        // Merged by X into fewer events when the program is busy, the
+        // travel kept.
+        row("fast spin of eight notches") << repeated(wheelNotches(1, -1), 8) << -1 << 8 << 8;
+        // Ten frames of 36: 360 on Wayland. X has no gestures, and the
+        // toolkit rounds each event's travel down, whose number depends on
+        // how many X merged: 358 to 360.
+        row("touchpad swipe") << touchpad(10, 3, 1) << 1 << (x11 ? 2 : 3) << 3;
+        row("touchpad twitch") << touchpad(1, 0.5, -1) << -1 << 0 << 0;
+    }
+}
+
+void tst_WheelGestures::oneStepPerNotch()
+{
+    QFETCH(SwaySession::Platform, platform);
+    QFETCH(QByteArrayList, gesture);
+    QFETCH(int, direction);
+    QFETCH(int, fewest);
+    QFETCH(int, most);
+
+    const QString missing = SwaySession::missingTools(platform);
+    if (!missing.isEmpty()) {
+        QSKIP(
+            qPrintable("needs sway, grim and Xwayland (scripts/install-deps.sh test), " + missing));
+    }
+    QVERIFY(startSession(platform));
+
+    QVERIFY2(send(gesture), "the virtual pointer failed");
+    QByteArray written;
+    QVERIFY2(clickAndRead(written), output.constData());
+
+    // One line per step, with the zoom it reached.
+    const QRegularExpression zoomLine(QStringLiteral("^zoom_cad :  (\\S+)$"));
+    QList<double> zooms;
+    for (const QByteArray &line : written.split('\n')) {
+        const QRegularExpressionMatch match = zoomLine.match(QString::fromLatin1(line));
+        if (match.hasMatch()) {
+            zooms << match.captured(1).toDouble();
+        }
+    }
+    // Each step 25 in the gesture's direction, from where the last left off.
+    zooms.prepend(lastZoom);
+    lastZoom = zooms.last();
+    const int steps = int(zooms.size()) - 1;
+    QVERIFY2(steps >= fewest && steps <= most,
+             qPrintable(QStringLiteral("%1 steps, not %2 to %3: %4")
+                            .arg(steps)
+                            .arg(fewest)
+                            .arg(most)
+                            .arg(QString::fromLatin1(written))));
+    for (int step = qIsNaN(zooms.first()) ? 2 : 1; step < zooms.size(); ++step) {
+        QCOMPARE(zooms.at(step) - zooms.at(step - 1), 25.0 * direction);
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_WheelGestures)
+#include "tst_wheelgestures.moc"
