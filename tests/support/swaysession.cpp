@@ -300,6 +300,11 @@ QString SwaySession::appIdOf(qint64 pid) const
     return windowNodeOf(pid).value("app_id").toString();
 }
 
+QString SwaySession::shellOf(qint64 pid) const
+{
+    return windowNodeOf(pid).value("shell").toString();
+}
+
 QRect SwaySession::windowOf(qint64 pid) const
 {
     const QJsonObject window = windowNodeOf(pid);

@@ -61,6 +61,10 @@ public:
     // there is none.
     QString appIdOf(qint64 pid) const;
 
+    // How that process's window reached the compositor: "xdg_shell" for a
+    // Wayland client, "xwayland" for an X client, empty while there is none.
+    QString shellOf(qint64 pid) const;
+
     // The whole output as the compositor shows it, in device pixels; of one
     // output, named, where there are more.
     QImage screenshot(const QString &output = QString()) const;
