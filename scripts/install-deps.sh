@@ -32,6 +32,8 @@ if [ "$purpose" = test ]; then
     packages+=(xvfb xauth xdotool libx11-dev libxtst-dev libxdamage-dev
                librapidcheck-dev desktop-file-utils appstream dpkg-dev file x11-apps netpbm
                libxml2-utils lintian devscripts man-db)
+    # The benchmark script's medians and ranges.
+    packages+=(datamash)
     # A window manager and its remote control, for a window resized as desktops do.
     packages+=(openbox wmctrl)
     # Headless Wayland compositors, sway's X server for X clients, the

@@ -78,6 +78,8 @@ private:
 
     std::unique_ptr<SwaySession> session;
     SwaySession::Platform sessionPlatform = SwaySession::Platform::Wayland;
+    // Whether the session came up with the window under the pointer.
+    bool sessionReady = false;
     QProcess program;
     QProcess pointer;
     QByteArray output;
@@ -99,6 +101,7 @@ void tst_WheelGestures::stopSession()
         }
     }
     session.reset();
+    sessionReady = false;
     output.clear();
     lastZoom = qQNaN();
 }
@@ -142,7 +145,7 @@ bool tst_WheelGestures::clickAndRead(QByteArray &written)
 bool tst_WheelGestures::startSession(SwaySession::Platform platform)
 {
     if (session && sessionPlatform == platform) {
-        return program.state() == QProcess::Running;
+        return sessionReady && program.state() == QProcess::Running;
     }
     stopSession();
     session = std::make_unique<SwaySession>();
@@ -174,6 +177,11 @@ bool tst_WheelGestures::startSession(SwaySession::Platform platform)
         qWarning("the window did not show: %s", program.readAll().constData());
         return false;
     }
+    const QString shell = session->shellOf(program.processId());
+    if (shell != (platform == SwaySession::Platform::XWayland ? "xwayland" : "xdg_shell")) {
+        qWarning("the window came through %s", qPrintable(shell));
+        return false;
+    }
     // Left of every object, inside the viewport.
     const QPoint inside = window.topLeft() + QPoint(window.width() / 8, window.height() / 2);
     const QByteArray move = QStringLiteral("move %1 %2 %3 %4")
@@ -188,6 +196,7 @@ bool tst_WheelGestures::startSession(SwaySession::Platform platform)
         qWarning("the program did not answer a click: %s", output.constData());
         return false;
     }
+    sessionReady = true;
     return true;
 }
 
