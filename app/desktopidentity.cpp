@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QWindow>
 
 namespace {
@@ -51,11 +55,20 @@ void applyDesktopIdentity()
     QGuiApplication::setDesktopFileName(applicationId);
     // For window managers and task bars that do not read desktop entries:
     // the program's drawing, drawn at build time at each size the window
-    // hands them, so that the start draws nothing for it.
+    // hands them, so that the start draws nothing for it. Each file holds
+    // the raw pixels of one size, which names it.
     QIcon drawn;
     const QDir sizes(QStringLiteral(":/application"));
-    for (const QString &file : sizes.entryList(QDir::Files)) {
-        drawn.addFile(sizes.filePath(file));
+    for (const QFileInfo &size : sizes.entryInfoList(QDir::Files)) {
+        QFile file(size.filePath());
+        const int extent = size.completeBaseName().toInt();
+        if (!file.open(QIODevice::ReadOnly) || file.size() != qint64(extent) * extent * 4) {
+            continue;
+        }
+        const QByteArray pixels = file.readAll();
+        drawn.addPixmap(
+            QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(pixels.constData()), extent,
+                                      extent, QImage::Format_RGBA8888_Premultiplied)));
     }
     QGuiApplication::setWindowIcon(drawn);
     auto *application = QCoreApplication::instance();

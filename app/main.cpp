@@ -1,23 +1,21 @@
 #include "desktopidentity.h"
-#include "displayfailure.h"
 #include "mainwindow.h"
 #include "startup.h"
-#include "viewportcontext.h"
+#include "startupguard.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    StartupGuard guard(argc, argv);
     prepareApplication();
 
-    DisplayFailureReport displayFailure(argc, argv);
     QApplication application(argc, argv);
-    displayFailure.release();
     applyDesktopIdentity();
+    guard.displayOpened();
 
-    GLContextCheck glContexts;
     MainWindow window;
-    if (!glContexts.show(window)) {
+    if (!guard.showWindow(window)) {
         return 1;
     }
     return application.exec();

@@ -1,7 +1,6 @@
 #include "startup.h"
 
 #include "glformat.h"
-#include "standardstreams.h"
 
 #include <QCoreApplication>
 
@@ -22,10 +21,6 @@ void drawIconsAtScreenResolution()
 
 void prepareApplication()
 {
-    // First of all: the display connection opened later must not take the
-    // number of a closed console stream.
-    openClosedStandardStreams();
-
     setApplicationSurfaceDefaults();
     drawIconsAtScreenResolution();
 

@@ -1,6 +1,6 @@
 #include "clearviewport.h"
 
-#include "viewportsetup.h"
+#include "glformat.h"
 
 #include <GL/gl.h>
 

@@ -1,7 +1,8 @@
-// Measures two programs from outside, in alternating rounds: start-up to the
-// first presented frame and the CPU it took, CPU per presented frame at
-// idle, peak memory and, for the first program, the time from a left button
-// press to its count line on the console.
+// Measures one run of a program from outside and prints it as one row:
+// start-up to the first presented frame and the CPU it took, CPU per
+// presented frame at idle, peak memory and the time from each left button
+// press to its count line on the console. scripts/bench.sh runs the rounds,
+// alternating programs, and summarises the rows.
 //
 // Start-up ends when the window is mapped and shows both a light grey
 // layout margin and the black viewport next to it, read back from the X
@@ -9,8 +10,11 @@
 // counted from the X server's damage reports on the window, CPU from
 // /proc. The window size is set with the toolkit's own -geometry option.
 //
-//   procbench [--rounds N] [--seconds S] [--size WxH] [--clicks N] [--click-delay MS]
-//             PROGRAM TITLE BASELINE BASELINE_TITLE
+//   procbench [--seconds S] [--size WxH] [--clicks N] [--click-delay MS] PROGRAM TITLE
+//
+// The row: start-up ms, CPU to the first frame ms, CPU ms per second at
+// idle, presented frames per second, CPU ms per presented frame, peak
+// resident kB, then the milliseconds of each click, separated by tabs.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -45,7 +49,6 @@ double msSince(Clock::time_point start)
 
 struct Options
 {
-    int rounds = 5;
     double seconds = 5;
     std::string size;
     int clicks = 4;
@@ -60,8 +63,7 @@ struct Sample
     double framesPerSecond = 0;
     double cpuMsPerFrame = 0;
     double peakKb = 0;
-    double firstClickMs = 0;
-    double laterClickMs = 0;
+    std::vector<double> clickMs;
 };
 
 // The programs' windows come and go while they are looked at: a toolkit
@@ -368,7 +370,7 @@ int countFrames(Display *display, Window window, int damageEvent, double seconds
 
 // Empty when every phase worked; otherwise what failed.
 std::string measure(Display *display, int damageEvent, const std::string &program,
-                    const std::string &title, bool clicks, const Options &options, Sample &sample)
+                    const std::string &title, const Options &options, Sample &sample)
 {
     const Clock::time_point start = Clock::now();
     Child child = startProgram(program, options.size);
@@ -390,26 +392,17 @@ std::string measure(Display *display, int damageEvent, const std::string &progra
 
     std::string failure = presented ? "" : "showed no frame within 30 s";
     if (presented) {
-        // Both programs wait alike; only the first one is clicked.
+        // Every program waits alike, whether it is clicked or not.
         std::this_thread::sleep_for(
             std::chrono::duration<double, std::milli>(options.clickDelayMs));
-        std::vector<double> later;
-        for (int click = 0; clicks && click < options.clicks; ++click) {
+        for (int click = 0; click < options.clicks; ++click) {
             const double ms = clickMs(display, window, child);
             if (ms < 0 && failure.empty()) {
                 failure = "answered no click within 10 s";
             }
-            if (click == 0) {
-                sample.firstClickMs = ms;
-            } else {
-                later.push_back(ms);
-            }
+            sample.clickMs.push_back(ms);
             // Apart enough not to make a double click.
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        }
-        if (!later.empty()) {
-            std::sort(later.begin(), later.end());
-            sample.laterClickMs = later[later.size() / 2];
         }
 
         std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -440,103 +433,11 @@ std::string measure(Display *display, int damageEvent, const std::string &progra
     return failure;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-std::vector<double> column(const std::vector<Sample> &samples, double Sample::*field)
-{
-    std::vector<double> values;
-    for (const Sample &sample : samples) {
-        values.push_back(sample.*field);
-    }
-    return values;
-}
-
-// Median of each program, the ratio of the medians, and the lowest and
-// highest ratio of the two programs within one round.
-void printFigure(const char *name, const std::vector<Sample> &real,
-                 const std::vector<Sample> &baseline, double Sample::*field)
-{
-    const std::vector<double> a = column(real, field);
-    const std::vector<double> b = column(baseline, field);
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        ratios.push_back(a[i] / b[i]);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("%-34s %10.2f %10.2f %7.3f  [%.3f-%.3f]\n", name, median(a), median(b),
-                median(a) / median(b), ratios.front(), ratios.back());
-}
-
-// Peak memory falls into two start modes some megabytes apart, whichever
-// program it is; a gap wider than this between sorted values splits them.
-constexpr double startModeGapKb = 3072;
-
-std::vector<std::vector<double>> startModes(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    std::vector<std::vector<double>> modes(1);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0 && values[i] - values[i - 1] > startModeGapKb) {
-            modes.emplace_back();
-        }
-        modes.back().push_back(values[i]);
-    }
-    return modes;
-}
-
-void printPeakMemory(const std::vector<Sample> &real, const std::vector<Sample> &baseline)
-{
-    printFigure("peak RSS, all starts (kB)", real, baseline, &Sample::peakKb);
-    const auto realModes = startModes(column(real, &Sample::peakKb));
-    const auto baseModes = startModes(column(baseline, &Sample::peakKb));
-    // The lowest mode of each is the like-for-like comparison; the others
-    // are listed with their sizes.
-    for (std::size_t mode = 0; mode < std::max(realModes.size(), baseModes.size()); ++mode) {
-        const bool both = mode < realModes.size() && mode < baseModes.size();
-        const double a = mode < realModes.size() ? median(realModes[mode]) : 0;
-        const double b = mode < baseModes.size() ? median(baseModes[mode]) : 0;
-        const auto spread = [](const std::vector<std::vector<double>> &modes, std::size_t m) {
-            return m < modes.size() ? modes[m].back() - modes[m].front() : 0.0;
-        };
-        if (!both) {
-            std::printf("peak RSS, start mode %zu (kB)         only %s: %.0f kB in %zu starts\n",
-                        mode + 1, mode < realModes.size() ? "program" : "baseline",
-                        mode < realModes.size() ? a : b,
-                        mode < realModes.size() ? realModes[mode].size() : baseModes[mode].size());
-            continue;
-        }
-        std::printf("peak RSS, start mode %zu (kB)         %10.0f %10.0f %7.3f  "
-                    "[starts %zu and %zu, spread %.0f and %.0f kB]\n",
-                    mode + 1, a, b, a / b, realModes[mode].size(), baseModes[mode].size(),
-                    spread(realModes, mode), spread(baseModes, mode));
-    }
-}
-
-void printRange(const char *name, const std::vector<double> &values)
-{
-    if (values.empty()) {
-        return;
-    }
-    std::printf("%-34s %10.2f ms  [%.2f-%.2f]\n", name, median(values),
-                *std::min_element(values.begin(), values.end()),
-                *std::max_element(values.begin(), values.end()));
-}
-
 bool parse(int argc, char *argv[], Options &options, std::vector<std::string> &positional)
 {
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--rounds") && hasValue) {
-            options.rounds = std::atoi(argv[++i]);
-        } else if (!std::strcmp(argv[i], "--seconds") && hasValue) {
+        if (!std::strcmp(argv[i], "--seconds") && hasValue) {
             options.seconds = std::atof(argv[++i]);
         } else if (!std::strcmp(argv[i], "--size") && hasValue) {
             options.size = argv[++i];
@@ -548,7 +449,7 @@ bool parse(int argc, char *argv[], Options &options, std::vector<std::string> &p
             positional.push_back(argv[i]);
         }
     }
-    return positional.size() == 4 && options.rounds >= 1 && options.clicks >= 0;
+    return positional.size() == 2 && options.clicks >= 0;
 }
 
 } // namespace
@@ -558,9 +459,8 @@ int main(int argc, char *argv[])
     Options options;
     std::vector<std::string> positional;
     if (!parse(argc, argv, options, positional)) {
-        std::fprintf(stderr,
-                     "usage: procbench [--rounds N] [--seconds S] [--size WxH] [--clicks N] "
-                     "[--click-delay MS] PROGRAM TITLE BASELINE BASELINE_TITLE\n");
+        std::fprintf(stderr, "usage: procbench [--seconds S] [--size WxH] [--clicks N] "
+                             "[--click-delay MS] PROGRAM TITLE\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -581,52 +481,21 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::vector<Sample> real;
-    std::vector<Sample> baseline;
-    for (int round = 0; round < options.rounds; ++round) {
-        for (int which = 0; which < 2; ++which) {
-            // Alternate which program goes first, so neither always starts warm.
-            const bool isReal = (round + which) % 2 == 0;
-            const std::string &program = positional[isReal ? 0 : 2];
-            Sample sample;
-            const std::string failure =
-                measure(display, damageEvent, program, positional[isReal ? 1 : 3],
-                        isReal && options.clicks > 0, options, sample);
-            if (!failure.empty()) {
-                std::fprintf(stderr, "procbench: %s %s (last X error: %s)\n", program.c_str(),
-                             failure.c_str(), lastXError(display).c_str());
-                return 1;
-            }
-            std::printf("round %d %-8s start-up %7.1f ms (cpu %6.1f ms)  cpu %7.1f ms/s  "
-                        "%5.1f frames/s  %6.2f ms/frame  peak %7.0f kB",
-                        round + 1, isReal ? "program" : "baseline", sample.startupMs,
-                        sample.startupCpuMs, sample.cpuMsPerSecond, sample.framesPerSecond,
-                        sample.cpuMsPerFrame, sample.peakKb);
-            if (isReal && options.clicks > 0) {
-                std::printf("  clicks %.2f then %.2f ms", sample.firstClickMs, sample.laterClickMs);
-            }
-            std::printf("\n");
-            std::fflush(stdout);
-            (isReal ? real : baseline).push_back(sample);
-        }
+    Sample sample;
+    const std::string &program = positional[0];
+    const std::string failure =
+        measure(display, damageEvent, program, positional[1], options, sample);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "procbench: %s %s (last X error: %s)\n", program.c_str(),
+                     failure.c_str(), lastXError(display).c_str());
+        return 1;
     }
     XCloseDisplay(display);
-
-    std::printf("size %s, %d rounds, %.0f s idle; medians, per-round ratios in brackets\n",
-                options.size.empty() ? "as the programs choose" : options.size.c_str(),
-                options.rounds, options.seconds);
-    std::printf("%-34s %10s %10s %7s\n", "", "program", "baseline", "ratio");
-    printFigure("start-up to first present (ms)", real, baseline, &Sample::startupMs);
-    printFigure("CPU to first present (ms)", real, baseline, &Sample::startupCpuMs);
-    printFigure("CPU per presented frame (ms)", real, baseline, &Sample::cpuMsPerFrame);
-    printFigure("presented frames per second", real, baseline, &Sample::framesPerSecond);
-    printFigure("CPU per second at idle (ms)", real, baseline, &Sample::cpuMsPerSecond);
-    printPeakMemory(real, baseline);
-    if (options.clicks > 0) {
-        printRange("first click, press to count line", column(real, &Sample::firstClickMs));
+    std::printf("%.1f\t%.1f\t%.1f\t%.2f\t%.3f\t%.0f", sample.startupMs, sample.startupCpuMs,
+                sample.cpuMsPerSecond, sample.framesPerSecond, sample.cpuMsPerFrame, sample.peakKb);
+    for (const double ms : sample.clickMs) {
+        std::printf("\t%.3f", ms);
     }
-    if (options.clicks > 1) {
-        printRange("later clicks, press to count line", column(real, &Sample::laterClickMs));
-    }
+    std::printf("\n");
     return 0;
 }

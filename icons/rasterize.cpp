@@ -1,9 +1,13 @@
-// Draws an SVG drawing at fixed sizes into PNG files, at build time, so
-// that the program's window gets its icon without rendering a drawing
-// while it starts.
-//   rasterize DRAWING OUTPUT_PREFIX SIZE...
-// writes OUTPUT_PREFIX-SIZE.png for each SIZE.
+// Draws an SVG drawing at fixed sizes, at build time, so that the program's
+// window gets its icon without rendering a drawing while it starts.
+//   rasterize DRAWING OUTPUT_DIR SIZE...
+// writes OUTPUT_DIR/SIZE.rgba for each SIZE: SIZE x SIZE premultiplied
+// pixels, row by row, the bytes of each red, green, blue and alpha. Raw
+// pixels rather than an image file: reading any image file makes the
+// toolkit look through its image format plugins first, which costs more
+// than the rest of the icon.
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
@@ -16,7 +20,7 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 4) {
-        std::fprintf(stderr, "usage: rasterize DRAWING OUTPUT_PREFIX SIZE...\n");
+        std::fprintf(stderr, "usage: rasterize DRAWING OUTPUT_DIR SIZE...\n");
         return 2;
     }
     QSvgRenderer drawing(arguments.at(1));
@@ -36,12 +40,12 @@ int main(int argc, char *argv[])
         QPainter painter(&image);
         drawing.render(&painter);
         painter.end();
-        const QString file = arguments.at(2) + QLatin1Char('-') + size + QStringLiteral(".png");
-        // Stored, not deflated: the resource collection compresses each
-        // file with zlib, which would not shrink a deflated one, and so
-        // leave it uncompressed.
-        if (!image.save(file, "PNG", 100)) {
-            std::fprintf(stderr, "rasterize: cannot write %s\n", qPrintable(file));
+        image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        QFile file(arguments.at(2) + QLatin1Char('/') + size + QStringLiteral(".rgba"));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()) !=
+                image.sizeInBytes()) {
+            std::fprintf(stderr, "rasterize: cannot write %s\n", qPrintable(file.fileName()));
             return 1;
         }
     }

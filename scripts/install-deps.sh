@@ -64,6 +64,8 @@ choose_packages() {
         packages+=(xvfb xauth xdotool libx11-dev libxtst-dev libxdamage-dev librapidcheck-dev
                    desktop-file-utils appstream dpkg-dev file x11-apps netpbm libxml2-utils
                    lintian devscripts man-db)
+        # The benchmark script's medians and ranges.
+        packages+=(datamash)
         # A window manager and its remote control, for a window resized as desktops do.
         packages+=(openbox wmctrl)
         # Headless Wayland compositors, sway's X server for X clients, the
@@ -77,6 +79,8 @@ choose_packages() {
         # display's screen.
         packages+=(dbus python3 python3-dbus python3-gi at-spi2-core python3-pyatspi
                    libglib2.0-bin x11-utils)
+        # A CPU hog, for the suite run on busy cores (scripts/underload.sh).
+        packages+=(stress-ng)
         # Debian roots of either release, for the suite on the other one and
         # for the package on a fresh system.
         packages+=(mmdebstrap)

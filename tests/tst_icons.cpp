@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QResource>
@@ -78,7 +77,7 @@ QList<int> windowIconSizes()
 
 QString windowIconFile(int extent)
 {
-    return QStringLiteral("org.quelmar.CadCam-%1.png").arg(extent);
+    return QStringLiteral("%1.rgba").arg(extent);
 }
 
 void addIconRows()
@@ -341,19 +340,21 @@ void tst_Icons::windowIconIsTheDrawing()
     QVERIFY(resource.lastModified().isValid());
 
     // The very drawing the icon theme is given at installation, pixel for
-    // pixel as the SVG module draws it at that size; a PNG file holds
-    // colours that are not premultiplied.
-    QImageReader reader(path);
-    QCOMPARE(reader.format(), QByteArray("png"));
-    const QImage stored = reader.read().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(stored.size(), QSize(extent, extent));
+    // pixel as the SVG module draws it at that size: premultiplied red,
+    // green, blue and alpha bytes, row by row.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pixels = file.readAll();
+    QCOMPARE(pixels.size(), extent * extent * 4);
+    const QImage stored(reinterpret_cast<const uchar *>(pixels.constData()), extent, extent,
+                        QImage::Format_RGBA8888_Premultiplied);
     QImage drawn(extent, extent, QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
     QPainter painter(&drawn);
     QSvgRenderer(QStringLiteral(QUELMAR_SOURCE_DIR "/icons/org.quelmar.CadCam.svg"))
         .render(&painter);
     painter.end();
-    QCOMPARE(stored, drawn.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(stored, drawn.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
 }
 
 QUELMAR_TEST_MAIN(tst_Icons)

@@ -309,7 +309,7 @@ void tst_Picking::pickLeavesGlStateAsFound()
     // The projection matrix current, as every frame leaves it; nothing
     // else changed.
     QCOMPARE(after.matrixMode, GLint(GL_PROJECTION));
-    QCOMPARE(after.changesFrom(before), QStringList{QStringLiteral("matrix mode")});
+    QCOMPARE(after.changesFrom(before).join(QStringLiteral(", ")), QStringLiteral("matrix mode"));
 }
 
 void tst_Picking::pickUsesViewportsOwnContext()

@@ -223,7 +223,7 @@ void tst_SelectionWarmUp::leavesStateAsFound()
     QCOMPARE(glBefore.renderMode, GLint(GL_RENDER));
     QCOMPARE(glBefore.matrixMode, GLint(GL_PROJECTION));
     QVERIFY(!glBefore.pixels.isNull());
-    QCOMPARE(glAfter.changesFrom(glBefore), QStringList());
+    QCOMPARE(glAfter.changesFrom(glBefore).join(QStringLiteral(", ")), QString());
     QCOMPARE(viewStateChanges(viewBefore, viewAfter), QStringList());
     callerContext.doneCurrent();
 }

@@ -62,8 +62,9 @@ bool tst_ToolBarPopup::chooseToolBarInPopupAfterRightClickAt(const QPoint &inWin
         return false;
     }
     QByteArray popup;
+    bool known = false;
     const auto popupShown = [&] {
-        for (const QByteArray &window : visibleWindowsOf(program->process().processId())) {
+        for (const QByteArray &window : visibleWindowsOf(program->process().processId(), &known)) {
             if (window != program->window()) {
                 popup = window;
                 return true;
@@ -79,7 +80,7 @@ bool tst_ToolBarPopup::chooseToolBarInPopupAfterRightClickAt(const QPoint &inWin
     if (!entry.isValid() || !clickAt(entry.center(), 1)) {
         return false;
     }
-    return program->waitUntil([&] { return !popupShown(); });
+    return program->waitUntil([&] { return !popupShown() && known; });
 }
 
 void tst_ToolBarPopup::toolBarComesBackThroughThePopup_data()

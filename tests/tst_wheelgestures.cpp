@@ -94,6 +94,8 @@ private:
 
     std::unique_ptr<SwaySession> session;
     SwaySession::Platform sessionPlatform = SwaySession::Platform::Wayland;
+    // Whether the session came up with the window under the pointer.
+    bool sessionReady = false;
     QProcess program;
     QProcess pointer;
     QByteArray output;
@@ -115,6 +117,7 @@ void tst_WheelGestures::stopSession()
         }
     }
     session.reset();
+    sessionReady = false;
     output.clear();
     lastZoom = qQNaN();
 }
@@ -158,7 +161,7 @@ bool tst_WheelGestures::clickAndRead(QByteArray &written)
 bool tst_WheelGestures::startSession(SwaySession::Platform platform)
 {
     if (session && sessionPlatform == platform) {
-        return program.state() == QProcess::Running;
+        return sessionReady && program.state() == QProcess::Running;
     }
     stopSession();
     session = std::make_unique<SwaySession>();
@@ -190,6 +193,11 @@ bool tst_WheelGestures::startSession(SwaySession::Platform platform)
         qWarning("the window did not show: %s", program.readAll().constData());
         return false;
     }
+    const QString shell = session->shellOf(program.processId());
+    if (shell != (platform == SwaySession::Platform::XWayland ? "xwayland" : "xdg_shell")) {
+        qWarning("the window came through %s", qPrintable(shell));
+        return false;
+    }
     // Sway 1.10 (Debian 13) shows the window before its first frame, and a
     // click that comes before the frame reaches nobody: wait for the origin
     // marker at the window's centre.
@@ -213,6 +221,7 @@ bool tst_WheelGestures::startSession(SwaySession::Platform platform)
         qWarning("the program did not answer a click: %s", output.constData());
         return false;
     }
+    sessionReady = true;
     return true;
 }
 

@@ -1,6 +1,12 @@
 #include "glformat.h"
 
+#include <QOpenGLWidget>
+#include <QTimer>
+#include <QWindow>
+
 namespace {
+
+constexpr int repaintIntervalMs = 10;
 
 // Left unsized, EGL may pick 5/6/5 colour, or a channel of alpha that a
 // compositor blends with whatever lies behind the window.
@@ -33,6 +39,29 @@ GLenum viewportTextureFormat()
 void setApplicationSurfaceDefaults()
 {
     QSurfaceFormat::setDefaultFormat(opaqueFullColourFormat());
+}
+
+void setUpViewportWidget(QOpenGLWidget *widget)
+{
+    widget->setFormat(viewportSurfaceFormat());
+    widget->setTextureFormat(viewportTextureFormat());
+    auto *repaintTimer = new QTimer(widget);
+    QObject::connect(repaintTimer, &QTimer::timeout, widget, QOverload<>::of(&QWidget::update));
+    repaintTimer->start(repaintIntervalMs);
+}
+
+void setUpViewportGlState()
+{
+    glEnable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 1);
+    glLineWidth(2);
+}
+
+bool contextAttemptFailed(const QOpenGLWidget &widget)
+{
+    // Costs nothing beside the widget's own state.
+    return widget.isVisible() && !widget.size().isEmpty() &&
+           widget.window()->windowHandle() != nullptr && !widget.isValid();
 }
 
 QString unsuitableContextReason(const QSurfaceFormat &format, bool isOpenGLES)

@@ -1,12 +1,9 @@
 #include "opengl.h"
 
-#include "eventposition.h"
 #include "glformat.h"
-#include "pickposition.h"
-#include "selectionscope.h"
-#include "sizecap.h"
+#include "pointerposition.h"
 #include "variables.h"
-#include "viewportsetup.h"
+#include "windowlimits.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -14,35 +11,15 @@
 #include <QOpenGLContext>
 #include <QWheelEvent>
 
-#include <GL/glu.h>
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-constexpr int selectionBufferWords = 512;
 constexpr double resetHalfWidth = 500;
 constexpr double depthRange = 100000;
 constexpr double rotateThreshold = 20;
 constexpr double rotateStep = 1;
-constexpr double pickBoxPixels = 8;
-constexpr double depthScale = 4294967295.0;
-
-// A hit record holds its name count and two depths before the names.
-constexpr std::size_t hitRecordHeaderWords = 3;
-
-bool viewportHasArea()
-{
-    return screen_pixel_widht > 0 && screen_pixel_height > 0;
-}
-
-void loadFrameProjection()
-{
-    glOrtho(-zoom_cad_left, zoom_cad_right, -zoom_cad_bottom, zoom_cad_top, -depthRange,
-            depthRange);
-}
 
 // One cone of the origin marker, apex on +z. The angle runs on from cone to
 // cone, which only moves the point where each strip starts.
@@ -97,7 +74,8 @@ void drawSquare(double left, double bottom)
 
 } // namespace
 
-opengl::opengl(QWidget *parent) : QOpenGLWidget(parent), selectionBuffer(selectionBufferWords, 0)
+opengl::opengl(QWidget *parent)
+    : QOpenGLWidget(parent), selectionBuffer(Selection::bufferWords, 0), selection(*this)
 {
     // Only the viewport pays for the depth buffer and the compatibility profile.
     setUpViewportWidget(this);
@@ -107,13 +85,6 @@ opengl::opengl(QWidget *parent) : QOpenGLWidget(parent), selectionBuffer(selecti
     setAccessibleDescription(QCoreApplication::translate(
         "opengl", "The CAD drawing plane: the wheel zooms, the middle button pans, the right "
                   "button rotates and a left click reports the objects under the pointer"));
-
-    // The driver builds its selection-mode path on first use, which would
-    // stall the first click by tens of milliseconds. Queued, so the frame
-    // reaches the screen before the warm-up runs.
-    warmUpAfterFrame = connect(
-        this, &QOpenGLWidget::frameSwapped, this, [this] { warmUpSelection(); },
-        Qt::QueuedConnection);
 }
 
 opengl::~opengl() = default;
@@ -130,10 +101,9 @@ void opengl::initializeGL()
     }
 
     setUpViewportGlState();
-    glLineWidth(2);
 
     // From here on the driver's limits are known; until now no frame was made.
-    capSizeToDriverLimits(this);
+    limitWindowToDriver(this);
 }
 
 void opengl::resizeGL(int w, int h)
@@ -163,7 +133,7 @@ void opengl::paintGL()
     glDisable(GL_BLEND);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Nothing to project before the viewport has had an area.
-    if (!viewportHasArea()) {
+    if (!hasArea()) {
         return;
     }
 
@@ -186,6 +156,17 @@ void opengl::paintGL()
 
     draw_cad_origin();
     drawObjects();
+}
+
+bool opengl::hasArea()
+{
+    return screen_pixel_widht > 0 && screen_pixel_height > 0;
+}
+
+void opengl::loadFrameProjection()
+{
+    glOrtho(-zoom_cad_left, zoom_cad_right, -zoom_cad_bottom, zoom_cad_top, -depthRange,
+            depthRange);
 }
 
 void opengl::draw_cad_origin()
@@ -224,8 +205,8 @@ void opengl::drawObjects()
 void opengl::mouseMoveEvent(QMouseEvent *event)
 {
     // Positions only map onto a viewport that has an area.
-    if (viewportHasArea()) {
-        const QPoint position = wholePixel(positionInWidget(event));
+    if (hasArea()) {
+        const QPoint position = pixelInWidget(*event);
         const double x = position.x();
         const double y = position.y();
         screen_cad_width = zoom_cad_left + zoom_cad_right;
@@ -266,7 +247,7 @@ void opengl::mouseMoveEvent(QMouseEvent *event)
 void opengl::mousePressEvent(QMouseEvent *event)
 {
     if (event->buttons() == Qt::LeftButton) {
-        pick(glWindowPosition(*this, *event, viewport[3]));
+        selection.pick(glWindowPosition(*this, *event, viewport[3]));
     }
     if (event->buttons() == Qt::MiddleButton) {
         snapshot_cad_mousepos_x = mouse_cad_pos_x;
@@ -313,89 +294,5 @@ void opengl::wheelEvent(QWheelEvent *event)
             return;
         }
         qDebug() << "zoom_cad : " << zoom_cad;
-    }
-}
-
-void opengl::pick(QPoint glPosition)
-{
-    // Before the first frame there is no context to select with, and a
-    // viewport without area has nothing under the cursor.
-    if (!context() || !viewportHasArea()) {
-        return;
-    }
-    // A pick warms the driver up as well as the warm-up would.
-    disconnect(warmUpAfterFrame);
-    const GLint hits = selectionPass(glPosition);
-
-    printf("%d hits\n", hits);
-    // Each pick reaches a piped console when it happens.
-    fflush(stdout);
-    printHitRecords(hits);
-}
-
-GLint opengl::selectionPass(QPoint glPosition)
-{
-    const SelectionScope scope(*this);
-
-    std::fill(selectionBuffer.begin(), selectionBuffer.end(), 0);
-    glSelectBuffer(GLsizei(selectionBuffer.size()), selectionBuffer.data());
-    glRenderMode(GL_SELECT);
-
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    const double box = pickBoxPixels * devicePixelRatioF();
-    gluPickMatrix(glPosition.x(), glPosition.y(), box, box, viewport);
-    loadFrameProjection();
-
-    paintGL();
-
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    return glRenderMode(GL_RENDER);
-}
-
-void opengl::warmUpSelection()
-{
-    // Once in the viewport's life, and never after a pick: whichever pass
-    // comes first cuts the connection. A call that a frame queued before
-    // then still arrives, and finds it cut.
-    if (!warmUpAfterFrame) {
-        return;
-    }
-    // A viewport shown without area swaps frames before it has a context or
-    // a size, and a pass would draw nothing, so warm nothing up: the first
-    // frame with both tries again.
-    if (!context() || !viewportHasArea()) {
-        return;
-    }
-    disconnect(warmUpAfterFrame);
-
-    selectionPass(QPoint(viewport[2], viewport[3]) / 2);
-    // No pick has happened yet, and the buffer says so again.
-    std::fill(selectionBuffer.begin(), selectionBuffer.end(), 0);
-}
-
-void opengl::printHitRecords(GLint hits) const
-{
-    // Records differ in length (the origin marker's has no name), so walk
-    // them by their name counts and never beyond the buffer.
-    std::size_t offset = 0;
-    for (GLint record = 0; record < hits; ++record) {
-        if (offset + hitRecordHeaderWords > selectionBuffer.size()) {
-            return;
-        }
-        const GLuint nameCount = selectionBuffer[offset];
-        const std::size_t namesStart = offset + hitRecordHeaderWords;
-        if (nameCount > selectionBuffer.size() - namesStart) {
-            return;
-        }
-        qDebug() << " Level : " << nameCount;
-        qDebug() << " Min   : " << selectionBuffer[offset + 1] / depthScale;
-        qDebug() << " Max   : " << selectionBuffer[offset + 2] / depthScale;
-        for (GLuint name = 0; name < nameCount; ++name) {
-            qDebug() << " ID    : " << selectionBuffer[namesStart + name];
-        }
-        offset = namesStart + nameCount;
     }
 }

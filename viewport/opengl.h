@@ -3,10 +3,10 @@
 #ifndef OPENGL_H
 #define OPENGL_H
 
+#include "selection.h"
 #include "wheelsteps.h"
 
 #include <QOpenGLWidget>
-#include <QPoint>
 
 #include <GL/gl.h>
 #include <vector>
@@ -33,17 +33,17 @@ protected:
     void paintGL() override;
 
 private:
-    // A selection pass around a position in GL's window coordinates, with
-    // its report on the console.
-    void pick(QPoint glPosition);
-    // The pass alone, leaving its records in selectionBuffer; returns the
-    // number of hits.
-    GLint selectionPass(QPoint glPosition);
-    void warmUpSelection();
-    void printHitRecords(GLint hits) const;
+    // The selection passes draw the frame again, in selection mode, into
+    // selectionBuffer.
+    friend class Selection;
+
+    // Whether the last resize gave the viewport an area to project onto.
+    static bool hasArea();
+    // The frame's orthographic projection of the extents.
+    static void loadFrameProjection();
 
     std::vector<GLuint> selectionBuffer;
-    QMetaObject::Connection warmUpAfterFrame;
+    Selection selection;
     WheelSteps wheelSteps;
 };
 

@@ -103,7 +103,8 @@ bool ProgramFixture::startRedirected(const QString &redirection)
 
 bool ProgramFixture::waitForWindow()
 {
-    mainWindow = mainWindowOf(program.processId());
+    mainWindow =
+        mainWindowOf(program.processId(), [this] { return program.state() == QProcess::Running; });
     mainGeometry = windowGeometry(mainWindow);
     if (mainWindow.isEmpty() || !mainGeometry.isValid()) {
         failure = QStringLiteral("the main window did not show");

@@ -300,6 +300,11 @@ QString SwaySession::appIdOf(qint64 pid) const
     return windowNodeOf(pid).value("app_id").toString();
 }
 
+QString SwaySession::shellOf(qint64 pid) const
+{
+    return windowNodeOf(pid).value("shell").toString();
+}
+
 QRect SwaySession::windowOf(qint64 pid) const
 {
     const QJsonObject window = windowNodeOf(pid);
@@ -310,13 +315,22 @@ QRect SwaySession::windowOf(qint64 pid) const
         .translated(rectOf(window.value("rect").toObject()).topLeft());
 }
 
-QImage SwaySession::screenshot() const
+QImage SwaySession::screenshot(const QString &output) const
 {
     // Written by the session's user, into its own folder.
     const QString path = runtimeDir.filePath("screenshot.ppm");
     QFile::remove(path);
-    if (run(QStringLiteral("grim"), {"-t", "ppm", path}).isNull()) {
+    QStringList arguments{"-t", "ppm", path};
+    if (!output.isEmpty()) {
+        arguments = QStringList{"-o", output} + arguments;
+    }
+    if (run(QStringLiteral("grim"), arguments).isNull()) {
         return QImage();
     }
     return QImage(path, "PPM");
+}
+
+QString SwaySession::readableCopy(const QString &path) const
+{
+    return reachable(path, runtimeDir.path());
 }

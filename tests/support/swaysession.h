@@ -61,8 +61,18 @@ public:
     // there is none.
     QString appIdOf(qint64 pid) const;
 
-    // The whole output as the compositor shows it, in device pixels.
-    QImage screenshot() const;
+    // How that process's window reached the compositor: "xdg_shell" for a
+    // Wayland client, "xwayland" for an X client, empty while there is none.
+    QString shellOf(qint64 pid) const;
+
+    // The whole output as the compositor shows it, in device pixels; of one
+    // output, named, where there are more.
+    QImage screenshot(const QString &output = QString()) const;
+
+    // A path to the file that the session's user can read: a copy in the
+    // session's folder when the test runs as root, as for the programs the
+    // session starts; for a library its clients preload, say.
+    QString readableCopy(const QString &path) const;
 
 private:
     QStringList asSessionUser(const QString &program, const QStringList &arguments) const;

@@ -3,9 +3,12 @@
 #include "testtimeout.h"
 #include "x11session.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 QString xdotoolUnavailableReason()
 {
@@ -19,12 +22,12 @@ QString xdotoolUnavailableReason()
     return QString();
 }
 
-QByteArray xdotool(const QStringList &arguments, bool *ok)
+QByteArray xdotool(const QStringList &arguments, bool *ok, int timeout)
 {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
-    *ok = tool.waitForFinished(testTimeout(30000)) && tool.exitStatus() == QProcess::NormalExit &&
-          tool.exitCode() == 0;
+    *ok = tool.waitForFinished(timeout < 0 ? testTimeout(30000) : timeout) &&
+          tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
     if (tool.state() != QProcess::NotRunning) {
         tool.kill();
         tool.waitForFinished();
@@ -32,27 +35,46 @@ QByteArray xdotool(const QStringList &arguments, bool *ok)
     return tool.readAllStandardOutput();
 }
 
-QList<QByteArray> visibleWindowsOf(qint64 pid)
+QList<QByteArray> visibleWindowsOf(qint64 pid, bool *ok)
 {
-    bool ok = false;
-    const QByteArray found =
-        xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", ""},
-                &ok)
-            .trimmed();
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"),
+               {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", ""});
+    const bool ended = tool.waitForFinished(testTimeout(30000));
+    if (!ended) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    const QByteArray found = tool.readAllStandardOutput().trimmed();
+    // It also fails when it finds nothing; an X error it reports besides.
+    if (ok) {
+        *ok = ended && tool.exitStatus() == QProcess::NormalExit &&
+              tool.readAllStandardError().isEmpty();
+    }
     return found.isEmpty() ? QList<QByteArray>() : found.split('\n');
 }
 
-QByteArray mainWindowOf(qint64 pid)
+QByteArray mainWindowOf(qint64 pid, const std::function<bool()> &worthWaiting)
 {
-    bool ok = false;
-    // Only this process's window: another run may show the same title.
-    const QList<QByteArray> windows =
-        xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid", QString::number(pid),
-                 "--name", "^Quelmar Cad Cam$"},
-                &ok)
-            .trimmed()
-            .split('\n');
-    return ok ? windows.last() : QByteArray();
+    // xdotool's search ends in an X error when a window closes while it
+    // looks, as the toolkit's short-lived windows do while the program
+    // starts: then it looks again. Each look waits for the window a second
+    // at most, so that a program that ended is noticed.
+    const QDeadlineTimer deadline(testTimeout(30000));
+    while (!deadline.hasExpired() && worthWaiting()) {
+        bool ok = false;
+        // Only this process's window: another run may show the same title.
+        const QList<QByteArray> windows =
+            xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid", QString::number(pid),
+                     "--name", "^Quelmar Cad Cam$"},
+                    &ok, int(std::min<qint64>(deadline.remainingTime(), 1000)))
+                .trimmed()
+                .split('\n');
+        if (ok && !windows.last().isEmpty()) {
+            return windows.last();
+        }
+    }
+    return QByteArray();
 }
 
 QRect windowGeometry(const QByteArray &window)

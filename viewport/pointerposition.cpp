@@ -1,8 +1,53 @@
-#include "pickposition.h"
+#include "pointerposition.h"
 
-#include "eventposition.h"
-
+#include <QMouseEvent>
 #include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+// Qt 6 renamed the event's positions and deprecated the old names, which
+// Qt 5.15 alone has.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+
+QPointF widgetPosition(const QMouseEvent *event)
+{
+    return event->position();
+}
+
+QPointF windowPosition(const QMouseEvent *event)
+{
+    return event->scenePosition();
+}
+
+#else
+
+QPointF widgetPosition(const QMouseEvent *event)
+{
+    return event->localPos();
+}
+
+QPointF windowPosition(const QMouseEvent *event)
+{
+    return event->windowPos();
+}
+
+#endif
+
+// The nearest whole pixel, halves rounded up, negative ones included.
+QPoint wholePixel(QPointF position)
+{
+    return QPoint(static_cast<int>(std::floor(position.x() + 0.5)),
+                  static_cast<int>(std::floor(position.y() + 0.5)));
+}
+
+} // namespace
+
+QPoint pixelInWidget(const QMouseEvent &event)
+{
+    return wholePixel(widgetPosition(&event));
+}
 
 // Three things lie between the event and GL's window position:
 // - Qt 5 hands a widget its position in whole logical pixels and keeps the
@@ -22,9 +67,9 @@ QPoint glWindowPosition(const QWidget &view, const QMouseEvent &event, GLint vie
 {
     const double ratio = view.devicePixelRatioF();
     const QPointF offset = view.mapTo(view.window(), QPoint(0, 0));
-    const QPointF inWindowPosition = positionInWindow(&event);
+    const QPointF inWindowPosition = windowPosition(&event);
     const QPointF fraction = inWindowPosition - wholePixel(inWindowPosition);
-    const QPointF inWindow = offset + wholePixel(positionInWidget(&event)) + fraction;
+    const QPointF inWindow = offset + pixelInWidget(event) + fraction;
     const QPoint device = wholePixel(inWindow * ratio) - wholePixel(offset * ratio);
     const QPoint image = wholePixel(QPointF(view.width(), view.height()) * ratio);
     const int rowsAboveViewport = image.y() - int(view.height() * ratio);
