@@ -189,11 +189,14 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits()
 
     // The frame at the new size may still be on its way, and off the screen
     // where the marker it draws could show it: pick until one finds square 2.
+    // Each pick is answered, after the frame in progress: seconds each, and
+    // tens on a busy machine.
     for (int attempt = 0; attempt < 10 && !program.output().contains("1 hits\n"); ++attempt) {
-        QVERIFY(clickAt(onEdge, 1));
         const int answers = program.output().count("hits\n");
-        program.waitUntil([&] { return program.output().count("hits\n") > answers; }, 5000);
-        QVERIFY2(program.process().state() == QProcess::Running, "the program ended");
+        QVERIFY(clickAt(onEdge, 1));
+        QVERIFY2(
+            program.waitUntil([&] { return program.output().count("hits\n") > answers; }, 120000),
+            "a pick was not answered");
     }
     QVERIFY2(program.output().contains("1 hits\n"), program.output().constData());
     // The record follows the count, on the other stream.
@@ -203,7 +206,9 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits()
     QVERIFY2(!program.errors().contains("Framebuffer"), program.errors().constData());
 
     QVERIFY2(program.closeWindow(), qPrintable(program.error()));
-    QVERIFY2(program.waitForExit(0, 60000), qPrintable(program.error()));
+    // The close waits for the frame in progress, a quarter of a gigapixel
+    // drawn and composed in software: over a minute on two busy cores.
+    QVERIFY2(program.waitForExit(0, 240000), qPrintable(program.error()));
 }
 
 QUELMAR_TEST_MAIN(tst_WindowLimits)
