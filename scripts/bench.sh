@@ -191,7 +191,8 @@ for qt in "${versions[@]}"; do
     cmake -S . -B "build-bench-qt$qt" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
         -DQUELMAR_BENCHMARKS=ON -DQUELMAR_QT_VERSION="$qt"
     cmake --build "build-bench-qt$qt" -j"$(nproc)" \
-        --target quelmar-cad-cam quelmar-baseline quelmar-bare bench_viewport procbench
+        --target quelmar-cad-cam quelmar-baseline quelmar-bare bench_viewport bench_windowicon \
+        procbench
 done
 
 screen=1920x1200x24
@@ -204,6 +205,19 @@ echo "== $(uname -srm); $(nproc) cores; $(grep -m1 'model name' /proc/cpuinfo | 
 for qt in "${versions[@]}"; do
     echo "== Qt $qt, in one process: frames, pick and navigation handlers"
     xvfb-run -a -s "-screen 0 $screen" "build-bench-qt$qt/bench/bench_viewport"
+done
+
+for qt in "${versions[@]}"; do
+    echo "== Qt $qt, the window icon's CPU before the first frame, ms: mode, median, lowest, highest"
+    # One process a run, the modes taking turns, on one X server; the inner
+    # shell expands its own arguments.
+    # shellcheck disable=SC2016
+    xvfb-run -a -s "-screen 0 $screen" bash -c 'for ((round = 0; round < $1; ++round)); do
+            for mode in compiled-in drawing none; do
+                printf "%s\t%s\n" "$mode" "$("$2" "$mode")"
+            done
+        done' rounds "$rounds" "build-bench-qt$qt/bench/bench_windowicon" |
+        datamash -s -g 1 median 2 min 2 max 2
 done
 
 # The rounds of one comparison share one X server.
