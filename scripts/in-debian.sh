@@ -49,23 +49,6 @@ max_age_days=7
 "$checkout/scripts/install-deps.sh" root
 mkdir -p "$cache"
 
-# One lock per root: whoever makes or completes it holds it alone; a command
-# that runs on it holds it shared, as the layer over it must not change
-# beneath it.
-exec {lock}>"$cache/$release-$kind.lock"
-flock --exclusive "$lock"
-if [ -d "$root" ] && [ -n "$(find "$root/.made" -mtime +"$max_age_days" 2>/dev/null)" ]; then
-    echo "in-debian.sh: the Debian $release root is older than $max_age_days days; making it anew" >&2
-    rm -rf "$root"
-fi
-if [ ! -f "$root/.made" ]; then
-    rm -rf "$root" "$root.new"
-    echo "in-debian.sh: making a Debian $release root in $root" >&2
-    mmdebstrap --variant=apt --quiet "$release" "$root.new"
-    touch "$root.new/.made"
-    mv "$root.new" "$root"
-fi
-
 # Mounts the host's /proc, /sys, /dev and /tmp and the checkout into a
 # root, and enters it to run a command there; called in a mount namespace
 # of its own. The root's apt reaches the registry through the host's
@@ -109,14 +92,50 @@ while IFS='=' read -r name _; do
     esac
 done < <(env)
 
+# The kept root, made with mmdebstrap and, unless bare, completed with
+# what this checkout's install-deps.sh installs (the script's own text says
+# which it was last completed with), and made anew once it is old.
+wanted=
 if [ -z "$bare" ]; then
-    # The project's packages, straight into the kept root: the next command
-    # finds them there. Only what install-deps.sh gained since is installed.
-    # shellcheck disable=SC2016  # expanded by the shell in the namespace
-    unshare --mount --propagation private bash -c 'run_in_root "$@"' bash "$root" "$checkout" \
-        "${clean_environment[@]}" "$checkout/scripts/install-deps.sh" test
+    wanted="$(sha256sum <"$checkout/scripts/install-deps.sh")"
 fi
+root_ready() {
+    [ -f "$root/.made" ] && [ -z "$(find "$root/.made" -mtime +"$max_age_days")" ] &&
+        [ "$(cat "$root/.completed" 2>/dev/null)" = "$wanted" ]
+}
+prepare_root() {
+    if [ -d "$root" ] && [ -n "$(find "$root/.made" -mtime +"$max_age_days" 2>/dev/null)" ]; then
+        echo "in-debian.sh: the Debian $release root is older than $max_age_days days;" \
+            "making it anew" >&2
+        rm -rf "$root"
+    fi
+    if [ ! -f "$root/.made" ]; then
+        rm -rf "$root" "$root.new"
+        echo "in-debian.sh: making a Debian $release root in $root" >&2
+        mmdebstrap --variant=apt --quiet "$release" "$root.new"
+        touch "$root.new/.made"
+        mv "$root.new" "$root"
+    fi
+    if [ -z "$bare" ]; then
+        # Straight into the kept root: only what install-deps.sh gained
+        # since is installed.
+        # shellcheck disable=SC2016  # expanded by the shell in the namespace
+        unshare --mount --propagation private bash -c 'run_in_root "$@"' bash "$root" \
+            "$checkout" "${clean_environment[@]}" "$checkout/scripts/install-deps.sh" test
+    fi
+    echo "$wanted" >"$root/.completed"
+}
+
+# One lock per root: a command that runs on it holds it shared, as the
+# layer over it must not change beneath it; whoever makes or completes it
+# holds it alone, and so waits for those.
+exec {lock}>"$cache/$release-$kind.lock"
 flock --shared "$lock"
+if ! root_ready; then
+    flock --exclusive "$lock"
+    root_ready || prepare_root
+    flock --shared "$lock"
+fi
 mkdir -p "$root.layer"
 
 # shellcheck disable=SC2016  # expanded by the shell in the namespace
