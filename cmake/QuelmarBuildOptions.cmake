@@ -30,16 +30,43 @@ if(QUELMAR_SANITIZE)
                         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 else()
-    # Compiled and linked as Debian's own packages are: a strong stack
-    # protector, checked libc calls (which need the optimiser), a read-only
-    # relocation table bound at start-up, and a position-independent
-    # executable.
+    # Compiled and linked as Debian's own packages are, with the hardening
+    # of the release that builds it, as its dpkg-buildflags gives it
+    # (Debian 13 adds stack clash and control flow protection to Debian
+    # 12's): a strong stack protector, checked libc calls (which need the
+    # optimiser), a read-only relocation table bound at start-up, and a
+    # position-independent executable. Without dpkg, the same by name.
     include(CheckPIESupported)
     check_pie_supported()
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-    add_compile_options(-fstack-protector-strong)
-    add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
-    add_link_options(LINKER:-z,relro LINKER:-z,now)
+    set(hardening_compile -fstack-protector-strong -fstack-clash-protection)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i.86")
+        list(APPEND hardening_compile -fcf-protection)
+    endif()
+    set(hardening_fortify 2)
+    set(hardening_link LINKER:-z,relro LINKER:-z,now)
+    find_program(QUELMAR_DPKG_BUILDFLAGS dpkg-buildflags)
+    if(QUELMAR_DPKG_BUILDFLAGS)
+        foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+            execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                                    ${QUELMAR_DPKG_BUILDFLAGS} --get ${kind}
+                            OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+            separate_arguments(${kind} UNIX_COMMAND "${flags}")
+        endforeach()
+        set(hardening_compile ${CXXFLAGS})
+        list(FILTER hardening_compile INCLUDE
+             REGEX "^-f(stack-protector|stack-clash-protection|cf-protection)")
+        list(FILTER CPPFLAGS INCLUDE REGEX "^-D_FORTIFY_SOURCE=")
+        string(REGEX REPLACE "^-D_FORTIFY_SOURCE=" "" hardening_fortify "${CPPFLAGS}")
+        set(hardening_link ${LDFLAGS})
+        list(FILTER hardening_link INCLUDE REGEX "^-Wl,-z,(relro|now)$")
+    endif()
+    add_compile_options(${hardening_compile})
+    if(hardening_fortify)
+        add_compile_definitions(
+            $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=${hardening_fortify}>)
+    endif()
+    add_link_options(${hardening_link})
 endif()
 
 # Reproducible builds: no build path in what the compiler writes (the

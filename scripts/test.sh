@@ -8,9 +8,34 @@
 # The test labels say which is which (tests/README.md). All of it runs on
 # Qt 5 and again on Qt 6: the toolkit takes part in every leg, composing
 # the window, creating the contexts, delivering input, talking to the
-# platform, and allocating for itself. Last, the two programs are compared.
+# platform, and allocating for itself. Then the two programs are compared.
+#
+# The other supported Debian release (13 on a Debian 12 machine, 12 on a
+# Debian 13 one) has a root of its own (scripts/in-debian.sh), where
+#   scripts/test.sh release
+# runs what differs between releases: the compiler, Qt, Mesa and the
+# packaging tools. Each toolkit's normal build, warnings as errors, runs its
+# X11 leg: everything in-process on that release's Qt and Mesa, the program
+# end to end (sway's own tests on Wayland and XWayland included), and the
+# package judged by that release's lintian, hardening-check and
+# appstreamcli. The driver, Wayland and sanitizer legs stay here: they
+# watch Mesa's other drivers, weston and the program's own code.
+# Last, each release's packages are installed on a fresh root of that
+# release, without the build's packages: they must draw, with their icons.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+scope="${1:-all}"
+case "$scope" in
+all | release) ;;
+*)
+    echo "usage: test.sh [release]" >&2
+    exit 2
+    ;;
+esac
+release="$(sed -n 's/^VERSION_ID="\{0,1\}\([0-9]*\).*/\1/p' /etc/os-release)"
+other_release=13
+[ "$release" != 13 ] || other_release=12
 
 scripts/install-deps.sh test
 # shellcheck source=tests/support/testtimeout.sh
@@ -109,6 +134,24 @@ wayland_leg() {
     compositor_pid=
 }
 
+# Builds the package of a normal build into its folder package/.
+package() {
+    local build_dir="$1"
+    rm -rf "$build_dir/package"
+    cpack -G DEB -B "$build_dir/package" --config "$build_dir/CPackConfig.cmake" >/dev/null
+}
+
+# The legs that run on each release, in folders named after it.
+if [ "$scope" = release ]; then
+    for qt in 5 6; do
+        build_dir="build-debian$release-tests-qt$qt"
+        build "$build_dir" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_BENCHMARKS=ON -DQUELMAR_WERROR=ON
+        timed x11_leg "$build_dir"
+        package "$build_dir"
+    done
+    exit 0
+fi
+
 # Formatting and shell scripts: seconds, before minutes of building.
 scripts/lint.sh
 
@@ -120,6 +163,7 @@ for qt in 5 6; do
     timed driver_leg "build-tests-qt$qt" softpipe
     timed driver_leg "build-tests-qt$qt" zink
     timed wayland_leg "build-tests-qt$qt"
+    package "build-tests-qt$qt"
 
     # The sanitizers watch the program's own code. The package is built from
     # the normal build; the sanitized one ships nothing and registers no
@@ -132,3 +176,19 @@ done
 echo "== X11: Qt 5 and Qt 6 compared"
 timed tests/compare-toolkits.sh build-tests-qt5/quelmar-cad-cam build-tests-qt6/quelmar-cad-cam \
     build-tests-qt5/tests/support/closewindow
+
+echo "== Debian $other_release, in a root of its own"
+timed scripts/in-debian.sh "$other_release" scripts/test.sh release
+
+# Each release's packages on a fresh system of that release.
+for qt in 5 6; do
+    for build_dir in "build-tests-qt$qt" "build-debian$other_release-tests-qt$qt"; do
+        case "$build_dir" in
+        build-debian*) on="$other_release" ;;
+        *) on="$release" ;;
+        esac
+        echo "== Debian $on, fresh, Qt $qt package"
+        timed on_x11 tests/fresh-install.sh "$on" "$build_dir"/package/quelmar-cad-cam_*.deb \
+            build-tests-qt5/tests/support/closewindow
+    done
+done

@@ -7,6 +7,7 @@
 #include "ui_mainwindow.h"
 #include "variables.h"
 #include "viewportfixture.h"
+#include "viewportlookup.h"
 #include "viewstate.h"
 
 #include <QAbstractEventDispatcher>
@@ -230,7 +231,7 @@ void tst_MainWindow::viewportFillsTheCentralAreaInsideTheMargins()
     QCOMPARE(grid->rowCount(), 1);
     QCOMPARE(grid->columnCount(), 1);
 
-    QCOMPARE(view, window->findChild<opengl *>("openGLWidget"));
+    QCOMPARE(findViewport(window), view);
     QVERIFY(grid->itemAtPosition(0, 0));
     QCOMPARE(grid->itemAtPosition(0, 0)->widget(), view);
     QCOMPARE(grid->itemAtPosition(0, 0)->alignment(), Qt::Alignment());

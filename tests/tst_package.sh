@@ -77,17 +77,14 @@ field() {
 [ -n "$(field Description)" ] || fail "no Description"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] ||
     fail "Architecture is '$(field Architecture)'"
-# The SVG module draws the tool bar icons from a plugin that no linker sees;
-# the Qt libraries come from the executable's own links. Each toolkit has
-# its own names for them, and the package must not mix the two.
+# Each toolkit has its own names for its packages, and the package must not
+# mix the two.
 case "$qt" in
 5)
-    required=(libqt5svg5 libqt5core5a libqt5gui5 libqt5widgets5)
     wayland=qtwayland5
     other='libqt6|qt6-'
     ;;
 6)
-    required=(libqt6svg6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6openglwidgets6)
     wayland=qt6-wayland
     other='libqt5|qtwayland5'
     ;;
@@ -97,10 +94,6 @@ case "$qt" in
     ;;
 esac
 depends="$(field Depends)"
-for package in "${required[@]}"; do
-    grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
-done
-
 recommends="$(field Recommends)"
 if grep -qE "(^|, )($other)" <<<"$depends, $recommends"; then
     fail "the Qt $qt package names the other toolkit: $depends; $recommends"
@@ -143,8 +136,18 @@ if ! dpkg-deb -x "$deb" "$root"; then
     finish
 fi
 
-# Debian 12's default hardening; control flow protection is not among it.
-hardening="$(hardening-check --nocfprotection "$root/usr/bin/quelmar-cad-cam" 2>&1)" ||
+# Debian's default hardening, as this release's checker judges it. Control
+# flow protection takes a C library built for it, which Debian's is not, and
+# branch protection is arm64's: Debian 13's checker, which knows the latter,
+# finds neither in Debian's own programs on amd64. Stack clash protection
+# shows only in functions with large stack frames, which the program has
+# none of: "unknown" is the checker's word for it there, as for Debian's own.
+ignored=(--nocfprotection)
+# Its help, which ends with a failing status, names the checks it knows.
+if grep -q -- --nobranchprotection <<<"$(hardening-check --help 2>&1)"; then
+    ignored+=(--nobranchprotection)
+fi
+hardening="$(hardening-check "${ignored[@]}" "$root/usr/bin/quelmar-cad-cam" 2>&1)" ||
     fail "hardening-check:"$'\n'"$hardening"
 for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
     "Read-only relocations" "Immediate binding"; do
@@ -191,6 +194,35 @@ for _ in $(seq $(($(test_timeout 10) * 10))); do
     sleep 0.1
 done
 [ -n "$framed" ] || fail "the window never showed the origin marker"
+
+# The package depends on the package that ships each Qt library the
+# executable links, and the SVG icon engine, a plugin that no linker sees,
+# as the running program has them mapped. Their names differ by release
+# (Debian 13's 64-bit-time libraries, its own package for Qt 6's icon
+# engine): dpkg, which installed them, says which.
+owner() {
+    local file="$1" alternative
+    # Merged /usr: dpkg may know the file by its other path.
+    case "$file" in
+    /usr/*) alternative="${file#/usr}" ;;
+    *) alternative="/usr$file" ;;
+    esac
+    { dpkg-query --search "$file" || dpkg-query --search "$alternative"; } 2>/dev/null |
+        sed -n '1s/[:,].*//p'
+}
+mapped="$(awk '$6 ~ /^\// { print $6 }' "/proc/$program_pid/maps" | sort -u)"
+needed="$(readelf -d "$root/usr/bin/quelmar-cad-cam" | sed -n 's/.*(NEEDED).*\[\(libQt[^]]*\)\]/\1/p')"
+[ -n "$needed" ] || fail "the executable links no Qt library"
+icon_engine="$(grep -E '/iconengines/libqsvgicon\.so$' <<<"$mapped")"
+[ -n "$icon_engine" ] || fail "the program has not loaded Qt's SVG icon engine"
+for file in $icon_engine $(for soname in $needed; do grep -F "/$soname" <<<"$mapped"; done); do
+    package="$(owner "$file")"
+    if [ -z "$package" ]; then
+        fail "no installed package ships $file"
+    elif ! grep -qE "(^|, )$package( |,|$)" <<<"$depends"; then
+        fail "Depends lacks $package, which ships $file: $depends"
+    fi
+done
 
 if ! "$closewindow" "$title" "$program_pid" "$(test_timeout 20)"; then
     fail "closewindow could not close '$title'"

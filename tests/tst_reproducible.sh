@@ -61,9 +61,11 @@ if [ ${#packages[@]} -ne 2 ] || [ ! -f "${packages[0]}" ] || [ ! -f "${packages[
 fi
 
 failures=0
-# Built on the toolkit of the build that runs this test.
+# Built on the toolkit of the build that runs this test: it depends on that
+# toolkit's core library, whatever the release calls it (libqt6core6 on
+# Debian 12, libqt6core6t64 on Debian 13).
 depends="$(dpkg-deb -f "${packages[0]}" Depends)"
-if ! grep -qE "(^|, )libqt${qt}svg${qt}(,|$)" <<<"$depends"; then
+if ! grep -qE "(^|, )libqt${qt}core${qt}" <<<"$depends"; then
     echo "FAIL: not the Qt $qt package; it depends on $depends"
     failures=$((failures + 1))
 fi

@@ -52,13 +52,14 @@ std::unique_ptr<QTemporaryDir> ensureRuntimeDirectory(QProcessEnvironment &envir
     return directory;
 }
 
-// Runs the program to its end, or kills it after 30 s: the failures this
+// Runs a program to its end, or kills it after 30 s: the failures this
 // guards against never end by themselves.
-Run runProgram(const QProcessEnvironment &environment, const QStringList &arguments)
+Run runProgram(const QString &executable, const QProcessEnvironment &environment,
+               const QStringList &arguments = QStringList())
 {
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QUELMAR_EXECUTABLE), arguments);
+    program.start(executable, arguments);
     Run run;
     if (!program.waitForStarted(testTimeout(10000))) {
         return run;
@@ -163,7 +164,7 @@ void tst_StartFailures::noDisplaySaysSoInOneLine()
         base.insert(variable.first, variable.second);
     }
 
-    const Run run = runProgram(base, arguments);
+    const Run run = runProgram(QStringLiteral(QUELMAR_EXECUTABLE), base, arguments);
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
     QCOMPARE(run.code, 1);
     QCOMPARE(QString::fromLocal8Bit(run.errors), expected + QLatin1Char('\n'));
@@ -219,7 +220,26 @@ void tst_StartFailures::noOpenGLContextSaysSoInOneLine()
         }
     }
 
-    const Run run = runProgram(base, QStringList());
+    // The setting must break GL on this machine first. Mesa 25 finds its
+    // driver whatever LIBGL_DRIVERS_PATH says, and its zink waits forever
+    // without a Vulkan device instead of failing.
+    QStringList setting;
+    for (const auto &variable : environment) {
+        setting << variable.first + QLatin1Char('=') + variable.second;
+    }
+    const Run probe = runProgram(QStringLiteral(GLCONTEXTPROBE_EXECUTABLE), base);
+    if (!probe.finished) {
+        QSKIP(qPrintable(setting.join(' ') +
+                         QStringLiteral(": making a GL context here has not ended in 30 s, so no "
+                                        "failure comes to report")));
+    }
+    if (probe.output.trimmed() == "made") {
+        QSKIP(qPrintable(setting.join(' ') +
+                         QStringLiteral(": GL works here all the same, so there is no failure "
+                                        "to report")));
+    }
+
+    const Run run = runProgram(QStringLiteral(QUELMAR_EXECUTABLE), base);
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
     QCOMPARE(run.code, 1);
 

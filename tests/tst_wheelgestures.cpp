@@ -5,6 +5,7 @@
 #include "swaysession.h"
 #include "testtimeout.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -52,6 +53,21 @@ QByteArrayList touchpad(int frames, double value, int direction)
 {
     return repeated({"finger vertical " + QByteArray::number(-value * direction)}, frames) +
            QByteArrayList{"stop vertical"};
+}
+
+// Whether the screen shows the origin marker's green X axis near the centre
+// of the window, as the viewport draws it at start-up.
+bool showsOriginMarker(const QImage &screen, const QRect &window)
+{
+    const QRect box = QRect(window.center() - QPoint(100, 100), QSize(200, 200)) & screen.rect();
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (screen.pixel(x, y) == qRgb(0, 255, 0)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -180,6 +196,15 @@ bool tst_WheelGestures::startSession(SwaySession::Platform platform)
     const QString shell = session->shellOf(program.processId());
     if (shell != (platform == SwaySession::Platform::XWayland ? "xwayland" : "xdg_shell")) {
         qWarning("the window came through %s", qPrintable(shell));
+        return false;
+    }
+    // Sway 1.10 (Debian 13) shows the window before its first frame, and a
+    // click that comes before the frame reaches nobody: wait for the origin
+    // marker at the window's centre.
+    const bool drawn = QTest::qWaitFor(
+        [&] { return showsOriginMarker(session->screenshot(), window); }, testTimeout(20000));
+    if (!drawn) {
+        qWarning("the window never showed the origin marker");
         return false;
     }
     // Left of every object, inside the viewport.

@@ -128,6 +128,9 @@ void opengl::resizeGL(int w, int h)
 
 void opengl::paintGL()
 {
+    // Qt 6.8 switches blending on before every frame, where Qt 5 and older
+    // Qt 6 releases leave it off; the scene is drawn in flat colours.
+    glDisable(GL_BLEND);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Nothing to project before the viewport has had an area.
     if (!hasArea()) {

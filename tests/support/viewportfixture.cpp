@@ -9,6 +9,7 @@
 #include "stdoutcapture.h"
 #include "testtimeout.h"
 #include "variables.h"
+#include "viewportlookup.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -34,7 +35,7 @@ ViewportFixture::ViewportFixture(Host host, const QSize &size, const QSize &cont
     case Host::InMainWindow: {
         auto *window = new MainWindow;
         top.reset(window);
-        viewWidget = window->findChild<opengl *>(QStringLiteral("openGLWidget"));
+        viewWidget = findViewport(window);
         break;
     }
     }
