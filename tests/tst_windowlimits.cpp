@@ -69,6 +69,9 @@ class tst_WindowLimits : public QObject
 {
     Q_OBJECT
 
+public:
+    static void initMain();
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -81,6 +84,15 @@ private:
     // resizes windows as asked within their size hints, as desktops do.
     QProcess windowManager;
 };
+
+void tst_WindowLimits::initMain()
+{
+    // Its rows draw frames of a quarter gigapixel in software, together
+    // minutes on a busy machine: more than QtTest's five for one function.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT")) {
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(testTimeout(1800000)));
+    }
+}
 
 void tst_WindowLimits::initTestCase()
 {

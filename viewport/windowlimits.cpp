@@ -55,7 +55,8 @@ class WindowLimits : public QObject
     Q_OBJECT
 
 public:
-    explicit WindowLimits(QWidget *window) : QObject(window), window(window)
+    explicit WindowLimits(QWidget *window)
+        : QObject(window), window(window), ownMaximum(window->maximumSize())
     {
         window->installEventFilter(this);
     }
@@ -73,7 +74,9 @@ public:
                 handle, &QWindow::screenChanged, this, [this] { apply(deviceLimit); },
                 Qt::QueuedConnection);
         }
-        window->setMaximumSize(logicalLimit(deviceLimit, window->devicePixelRatioF()));
+        // A smaller maximum of the window's own stays.
+        window->setMaximumSize(
+            ownMaximum.boundedTo(logicalLimit(deviceLimit, window->devicePixelRatioF())));
         putBack();
     }
 
@@ -99,6 +102,7 @@ private:
     }
 
     QWidget *const window;
+    const QSize ownMaximum;
     QSize deviceLimit;
     QMetaObject::Connection screenChange;
 };
