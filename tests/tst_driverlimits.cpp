@@ -4,6 +4,7 @@
 // the smallest of the texture, renderbuffer, viewport and framebuffer limits,
 // in device pixels at every device pixel ratio, and a limit the driver leaves
 // unanswered (0) limits nothing.
+#include "preload.h"
 #include "programfixture.h"
 #include "xdotool.h"
 
@@ -89,11 +90,8 @@ void tst_DriverLimits::windowStopsAtTheSmallestLimit()
 
     ProgramFixture program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString preload = environment.value(QStringLiteral("LD_PRELOAD"));
-    // After whatever the build already preloads, which must stay first.
     environment.insert(QStringLiteral("LD_PRELOAD"),
-                       (preload.isEmpty() ? QString() : preload + QLatin1Char(':')) +
-                           QStringLiteral(GLLIMITS_LIBRARY));
+                       preloadAfterTheBuilds(QStringLiteral(GLLIMITS_LIBRARY)));
     environment.insert(QStringLiteral("QUELMAR_GL_LIMITS"), limits);
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio));
     program.process().setProcessEnvironment(environment);

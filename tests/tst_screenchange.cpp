@@ -4,6 +4,7 @@
 // driver whose limit a preloaded library chooses, the window's largest size
 // follows the new screen's ratio, so that in device pixels it stays within
 // the driver's limit there and may use all of it.
+#include "preload.h"
 #include "swaysession.h"
 #include "testtimeout.h"
 
@@ -109,16 +110,14 @@ void tst_ScreenChange::windowLimitFollowsTheScreensRatio()
 
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QString preload = qEnvironmentVariable("LD_PRELOAD");
-    // After whatever the build already preloads, which must stay first.
-    const QString preloads = (preload.isEmpty() ? QString() : preload + QLatin1Char(':')) +
-                             session->readableCopy(QStringLiteral(GLLIMITS_LIBRARY));
-    session->startClient(program, QStringLiteral("env"),
-                         {QStringLiteral("LD_PRELOAD=") + preloads,
-                          QStringLiteral("QUELMAR_GL_LIMITS=viewport=%1x%2")
-                              .arg(deviceLimit.width())
-                              .arg(deviceLimit.height()),
-                          session->readableCopy(QStringLiteral(QUELMAR_EXECUTABLE))});
+    session->startClient(
+        program, QStringLiteral("env"),
+        {QStringLiteral("LD_PRELOAD=") +
+             preloadAfterTheBuilds(session->readableCopy(QStringLiteral(GLLIMITS_LIBRARY))),
+         QStringLiteral("QUELMAR_GL_LIMITS=viewport=%1x%2")
+             .arg(deviceLimit.width())
+             .arg(deviceLimit.height()),
+         session->readableCopy(QStringLiteral(QUELMAR_EXECUTABLE))});
     QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
     const qint64 pid = program.processId();
 

@@ -2,6 +2,7 @@
 // system, and quiet on standard output the whole time; what the toolkit says
 // on the way reaching the console as it said it; and the surfaces it asks
 // the window system for.
+#include "preload.h"
 #include "programfixture.h"
 #include "x11session.h"
 
@@ -123,11 +124,8 @@ void tst_Startup::asksForOpaqueSurfacesAndACompatibilityContext()
 {
     ProgramFixture program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString preload = environment.value(QStringLiteral("LD_PRELOAD"));
-    // After whatever the build already preloads, which must stay first.
     environment.insert(QStringLiteral("LD_PRELOAD"),
-                       (preload.isEmpty() ? QString() : preload + QLatin1Char(':')) +
-                           QStringLiteral(FORMATPROBE_LIBRARY));
+                       preloadAfterTheBuilds(QStringLiteral(FORMATPROBE_LIBRARY)));
     program.process().setProcessEnvironment(environment);
     QVERIFY2(program.start(), qPrintable(program.error()));
 

@@ -4,7 +4,15 @@
 // keep finding what is drawn, and closing it ends the program with status 0.
 // Beyond the limits the driver could make neither the viewport's frame nor
 // the window's composed image, and crashed trying.
+//
+// The driver sees device pixels only, the same at every ratio, and at its
+// own limits each frame is a quarter gigapixel drawn and composed in
+// software, for as long as the window is open: half a minute a row on a busy
+// machine. So the driver's own limits are met at ratio 1. At the other
+// ratios, where the program and the toolkit turn logical sizes into device
+// pixels, the driver reports smaller limits through a preloaded library.
 #include "glformat.h"
+#include "preload.h"
 #include "programfixture.h"
 #include "testmain.h"
 #include "testtimeout.h"
@@ -24,6 +32,11 @@
 #include <cmath>
 
 namespace {
+
+// Limits the driver reports at ratios other than 1: far beyond the screen,
+// and half a logical pixel or less past a whole one at 1.25, 1.5 and 2
+// alike, so that a logical size rounded up instead of down passes them.
+constexpr int reportedLimit = 4099;
 
 // The driver's own limits, from a context of the viewport's format: the
 // largest texture, renderbuffer, framebuffer and viewport in device pixels.
@@ -133,12 +146,16 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits_data()
 {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<bool>("byGeometry");
+    // Whether the driver reports reportedLimit rather than its own limits.
+    QTest::addColumn<bool>("reported");
 
-    // At 1.25 a logical limit rounded up instead of down lands one device
-    // pixel past a limit of 16384.
     for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
-        QTest::addRow("-geometry 99999x99999, ratio %g", ratio) << ratio << true;
-        QTest::addRow("window manager resize to 32767 x 32767, ratio %g", ratio) << ratio << false;
+        const bool reported = ratio != 1.0;
+        const char *which = reported ? "limits of 4099 reported" : "the driver's own limits";
+        QTest::addRow("-geometry 99999x99999, ratio %g, %s", ratio, which)
+            << ratio << true << reported;
+        QTest::addRow("window manager resize to 32767 x 32767, ratio %g, %s", ratio, which)
+            << ratio << false << reported;
     }
 }
 
@@ -146,10 +163,23 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits()
 {
     QFETCH(double, ratio);
     QFETCH(bool, byGeometry);
+    QFETCH(bool, reported);
 
     ProgramFixture program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio));
+    QSize expected = limits;
+    if (reported) {
+        QVERIFY2(reportedLimit < limits.width() && reportedLimit < limits.height(),
+                 "the driver's own limits are no larger than those it is to report");
+        expected = QSize(reportedLimit, reportedLimit);
+        environment.insert(QStringLiteral("LD_PRELOAD"),
+                           preloadAfterTheBuilds(QStringLiteral(GLLIMITS_LIBRARY)));
+        environment.insert(QStringLiteral("QUELMAR_GL_LIMITS"),
+                           QStringLiteral("texture=%1,renderbuffer=%1,viewport=%1x%1,"
+                                          "framebuffer=%1x%1")
+                               .arg(reportedLimit));
+    }
     program.process().setProcessEnvironment(environment);
     QVERIFY2(program.start(byGeometry ? QStringList{"-geometry", "99999x99999"} : QStringList{}),
              qPrintable(program.error()));
@@ -165,7 +195,8 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits()
     QVERIFY2(
         program.waitUntil([&] {
             geometry = windowGeometry(window);
-            return geometry.width() > limits.width() / 2 && geometry.height() > limits.height() / 2;
+            return geometry.width() > expected.width() / 2 &&
+                   geometry.height() > expected.height() / 2;
         }),
         qPrintable(
             QStringLiteral("the window is %1 x %2").arg(geometry.width()).arg(geometry.height())));
@@ -173,14 +204,14 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits()
     // X11 counts in device pixels. The window may fall short of the limit by
     // less than two logical pixels, which rounding at the ratio can cost.
     const int slack = int(std::ceil(2 * ratio));
-    QVERIFY2(geometry.width() <= limits.width() && geometry.height() <= limits.height() &&
-                 geometry.width() > limits.width() - slack &&
-                 geometry.height() > limits.height() - slack,
+    QVERIFY2(geometry.width() <= expected.width() && geometry.height() <= expected.height() &&
+                 geometry.width() > expected.width() - slack &&
+                 geometry.height() > expected.height() - slack,
              qPrintable(QStringLiteral("the window is %1 x %2, the driver's limit %3 x %4")
                             .arg(geometry.width())
                             .arg(geometry.height())
-                            .arg(limits.width())
-                            .arg(limits.height())));
+                            .arg(expected.width())
+                            .arg(expected.height())));
 
     // The view shows 1000 units across the viewport, centred on the window
     // between margins of equal width. Moved so that the point 50 units above
