@@ -112,4 +112,6 @@ export DEBIAN_FRONTEND=noninteractive
 find_missing
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# A fresh desktop's own updates may hold dpkg's lock for minutes: wait for
+# them rather than fail.
+"${sudo[@]}" apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=900 "${missing[@]}"
