@@ -54,7 +54,10 @@ build() {
     local build_dir="$1"
     shift
     cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    cmake --build "$build_dir" -j"$jobs"
+    # Two compilers more than cores: on a machine busy with other work the
+    # build gets a larger share of the cores (two thirds of the time on two
+    # busy cores), at little cost on an idle one.
+    cmake --build "$build_dir" -j"$((jobs + 2))"
 }
 
 # Runs a leg and says how long it took, for whoever trims the next one.
