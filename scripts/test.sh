@@ -55,8 +55,8 @@ build() {
     shift
     cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     # Two compilers more than cores: on a machine busy with other work the
-    # build gets a larger share of the cores (two thirds of the time on two
-    # busy cores), at little cost on an idle one.
+    # build gets a larger share of the cores. On two busy cores it took two
+    # thirds of the time, on two idle ones a tenth more.
     cmake --build "$build_dir" -j"$((jobs + 2))"
 }
 
