@@ -26,7 +26,7 @@ endif()
 option(QUELMAR_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(QUELMAR_SANITIZE)
     # No recovery: any report ends the process, so it fails the test that hit it.
-    # At -O1, the sanitizers' own advice: fast enough to run, and a third
+    # At -O1, the sanitizers' own advice: fast enough to run, and a seventh
     # quicker to compile than -O2.
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                         -fno-omit-frame-pointer -O1)
