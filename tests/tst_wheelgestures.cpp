@@ -170,16 +170,18 @@ bool tst_WheelGestures::startSession(SwaySession::Platform platform)
         qWarning("%s", qPrintable(session->error()));
         return false;
     }
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    session->startClient(program, QStringLiteral(QUELMAR_EXECUTABLE), {}, platform);
+    // The pointer first, as on a desktop, where the mouse is there before
+    // the program starts.
     pointer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     session->startClient(pointer, QStringLiteral(VIRTUALPOINTER_EXECUTABLE));
-    if (!program.waitForStarted() || !pointer.waitForStarted()) {
-        qWarning("the program or the pointer did not start");
+    if (!pointer.waitForStarted() || !session->waitForPointer(platform)) {
+        qWarning("the compositor never took the virtual pointer");
         return false;
     }
-    if (!session->waitForPointer()) {
-        qWarning("the compositor never took the virtual pointer");
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    session->startClient(program, QStringLiteral(QUELMAR_EXECUTABLE), {}, platform);
+    if (!program.waitForStarted()) {
+        qWarning("the program did not start");
         return false;
     }
     QRect window;
@@ -270,8 +272,8 @@ void tst_WheelGestures::oneStepPerNotch()
 
     const QString missing = SwaySession::missingTools(platform);
     if (!missing.isEmpty()) {
-        QSKIP(
-            qPrintable("needs sway, grim and Xwayland (scripts/install-deps.sh test), " + missing));
+        QSKIP(qPrintable(
+            "needs sway, grim, Xwayland and xdpyinfo (scripts/install-deps.sh test), " + missing));
     }
     QVERIFY(startSession(platform));
 

@@ -87,7 +87,7 @@ QString SwaySession::missingTools(Platform platform)
 {
     QStringList tools{"sway", "swaymsg", "grim"};
     if (platform == Platform::XWayland) {
-        tools << QStringLiteral("Xwayland");
+        tools << QStringLiteral("Xwayland") << QStringLiteral("xdpyinfo");
     }
     QStringList missing;
     for (const QString &tool : tools) {
@@ -248,17 +248,32 @@ bool SwaySession::start(const QSize &logicalSize, int scale, const QString &floa
     return true;
 }
 
-bool SwaySession::waitForPointer() const
+bool SwaySession::seatHasPointer() const
+{
+    const QByteArray inputs = run(QStringLiteral("swaymsg"), {"-r", "-t", "get_inputs"});
+    for (const QJsonValue &input : QJsonDocument::fromJson(inputs).array()) {
+        if (input.toObject().value("type").toString() == QLatin1String("pointer")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SwaySession::xServerHasPointer() const
+{
+    // Xwayland adds its pointer device once the seat has a pointer.
+    const QRegularExpression pointer(
+        QStringLiteral("\"xwayland-pointer:\\d+\"\\s+\\[XExtensionPointer\\]"));
+    const QByteArray devices =
+        run(QStringLiteral("xdpyinfo"), {"-ext", "XInputExtension"}, Platform::XWayland);
+    return pointer.match(QString::fromLatin1(devices)).hasMatch();
+}
+
+bool SwaySession::waitForPointer(Platform platform) const
 {
     return QTest::qWaitFor(
-        [this] {
-            const QByteArray inputs = run(QStringLiteral("swaymsg"), {"-r", "-t", "get_inputs"});
-            for (const QJsonValue &input : QJsonDocument::fromJson(inputs).array()) {
-                if (input.toObject().value("type").toString() == QLatin1String("pointer")) {
-                    return true;
-                }
-            }
-            return false;
+        [this, platform] {
+            return seatHasPointer() && (platform != Platform::XWayland || xServerHasPointer());
         },
         testTimeout(20000));
 }
@@ -272,11 +287,12 @@ void SwaySession::startClient(QProcess &process, const QString &program,
     process.start(command.first(), command.mid(1));
 }
 
-QByteArray SwaySession::run(const QString &program, const QStringList &arguments) const
+QByteArray SwaySession::run(const QString &program, const QStringList &arguments,
+                            Platform platform) const
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    startClient(process, program, arguments);
+    startClient(process, program, arguments, platform);
     if (!process.waitForFinished(testTimeout(30000)) ||
         process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         process.kill();

@@ -27,8 +27,8 @@ public:
     SwaySession(const SwaySession &) = delete;
     SwaySession &operator=(const SwaySession &) = delete;
 
-    // Empty when sway, swaymsg and grim (and for XWayland, Xwayland) are all
-    // installed; otherwise why not.
+    // Empty when sway, swaymsg and grim (and for XWayland, Xwayland and
+    // xdpyinfo) are all installed; otherwise why not.
     static QString missingTools(Platform platform = Platform::Wayland);
 
     // Starts sway with one output of logicalSize at the given scale, whose
@@ -46,12 +46,16 @@ public:
                      Platform platform = Platform::Wayland) const;
 
     // Waits until the compositor has taken a pointer device of a client's
-    // (a virtual pointer) into its seat: input sent before is lost.
-    bool waitForPointer() const;
+    // (a virtual pointer) into its seat: input sent before is lost. For
+    // XWayland, also until its X server lists the pointer, as at login: Qt's
+    // X11 platform reads the devices once as it starts and then watches for
+    // new ones, so a pointer added in between never scrolls its windows.
+    bool waitForPointer(Platform platform = Platform::Wayland) const;
 
     // Runs a command in the session and returns its standard output, or a
-    // null array if it failed.
-    QByteArray run(const QString &program, const QStringList &arguments) const;
+    // null array if it failed; for XWayland, as an X client.
+    QByteArray run(const QString &program, const QStringList &arguments,
+                   Platform platform = Platform::Wayland) const;
 
     // The content area, in layout coordinates, of the window of that
     // process, or an empty rectangle while there is none.
@@ -78,6 +82,8 @@ private:
     QStringList asSessionUser(const QString &program, const QStringList &arguments) const;
     QProcessEnvironment clientEnvironment(Platform platform = Platform::Wayland) const;
     QJsonObject windowNodeOf(qint64 pid) const;
+    bool seatHasPointer() const;
+    bool xServerHasPointer() const;
 
     QTemporaryDir runtimeDir;
     QProcess sway;
