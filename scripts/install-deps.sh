@@ -76,7 +76,7 @@ choose_packages() {
         # A session bus of the tests' own, with a global menu's registrar and
         # the accessibility bus on it, reached from the system's python3; gdbus
         # waits for a name on the bus; xprop reads window properties, xdpyinfo a
-        # display's screen.
+        # display's screen and input devices.
         packages+=(dbus python3 python3-dbus python3-gi at-spi2-core python3-pyatspi
                    libglib2.0-bin x11-utils)
         # A CPU hog, for the suite run on busy cores (scripts/underload.sh).
