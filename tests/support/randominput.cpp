@@ -312,7 +312,9 @@ QString RandomInputDriver::apply(const RandomInput &input)
     if (input.kind == RandomInput::Move && held == Qt::MiddleButton && !view->size().isEmpty()) {
         const double horizontal = zoom_cad_left + zoom_cad_right;
         const double vertical = zoom_cad_top + zoom_cad_bottom;
-        const QPointF cursor = position.toPoint();
+        // The whole pixel the program counts, halves rounded up: Qt 6's
+        // toPoint() rounds negative halves away from zero.
+        const QPointF cursor(std::floor(position.x() + 0.5), std::floor(position.y() + 0.5));
         const double cadX = cursor.x() / screen_pixel_widht * horizontal - zoom_cad_left;
         const double cadY =
             (screen_pixel_height - cursor.y()) / screen_pixel_height * vertical - zoom_cad_bottom;
