@@ -1,10 +1,10 @@
 // The GL context the viewport asks for, and the warning it gives when the
 // one it gets cannot draw it.
 #include "glerrors.h"
-#include "glformat.h"
 #include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
+#include "surface.h"
 #include "testmain.h"
 #include "viewportfixture.h"
 

@@ -1,8 +1,8 @@
 #include "opengl.h"
 
 #include "frameprojection.h"
-#include "glformat.h"
 #include "pointerposition.h"
+#include "surface.h"
 #include "variables.h"
 #include "windowlimits.h"
 
