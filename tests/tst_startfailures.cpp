@@ -70,6 +70,7 @@ Run runToTheEnd(QProcess &process)
     return run;
 }
 
+// The shipped program, started as every end-to-end test starts it.
 Run runProgram(const QProcessEnvironment &environment, const QStringList &arguments = {})
 {
     ProgramFixture program;
@@ -77,6 +78,7 @@ Run runProgram(const QProcessEnvironment &environment, const QStringList &argume
     return program.start(arguments) ? runToTheEnd(program.process()) : Run();
 }
 
+// Whether a GL context can be made here under the environment.
 Run runGLContextProbe(const QProcessEnvironment &environment)
 {
     QProcess probe;
