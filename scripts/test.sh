@@ -238,7 +238,7 @@ toolkit_chain() {
 # The other release's legs, in its root.
 release_chain() {
     echo "== Debian $other_release, in a root of its own"
-    QUELMAR_TIMINGS_OF="$timings" timed "Debian $other_release, in a root of its own" \
+    timed "Debian $other_release, in a root of its own" env QUELMAR_TIMINGS_OF="$timings" \
         scripts/in-debian.sh "$other_release" scripts/test.sh release
 }
 
