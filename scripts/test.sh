@@ -81,7 +81,17 @@ timed() {
 print_timings() {
     [ -s "$timings" ] || return 0
     echo "== Where the time went"
-    awk -F '\t' '{ printf "%-56s %6d s\n", $1, $2 }' "$timings"
+    # In the order of the chains, whatever order they ended in: each
+    # toolkit's, then the other release's with its own rows above it.
+    awk -F '\t' '{
+        group = 0
+        if ($1 ~ /^Qt 5 and/) group = 4
+        else if ($1 ~ /^Qt 5 /) group = 1
+        else if ($1 ~ /^Qt 6 /) group = 2
+        else if ($1 ~ /^ |^Debian [0-9]+, in/) group = 3
+        else if ($1 != "lint") group = 5
+        printf "%d\t%-56s %6d s\n", group, $1, $2
+    }' "$timings" | sort -s -n -k1,1 | cut -f2-
     printf '%-56s %6d s\n' "the whole run, on $jobs cores" "$SECONDS"
 }
 
