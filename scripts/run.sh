@@ -9,9 +9,10 @@ cmake --build build --target quelmar-cad-cam -j"$(nproc)"
 
 # Qt chooses the platform: X11 where DISPLAY is set, Wayland in a Wayland
 # session (XDG_SESSION_TYPE=wayland); QT_QPA_PLATFORM overrides its choice.
-# With no display at all, the program says so itself and exits with status 1.
 # A Wayland display and nothing else: Qt 5 would try X11 alone and give up.
-if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] &&
+# With no display at all nothing is asked for, so the program's one line
+# names no platform the user did not ask for; it exits with status 1.
+if [ -z "${DISPLAY:-}" ] && [ -n "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] &&
     [ "${XDG_SESSION_TYPE:-}" != wayland ]; then
     export QT_QPA_PLATFORM=wayland
 fi
