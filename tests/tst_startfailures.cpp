@@ -4,6 +4,7 @@
 // endless stream of warnings from a blank window. Where the toolkit itself
 // gives up once the display is open, its own words and its abort.
 #include "preload.h"
+#include "programfixture.h"
 #include "testtimeout.h"
 #include "x11session.h"
 
@@ -54,28 +55,38 @@ std::unique_ptr<QTemporaryDir> ensureRuntimeDirectory(QProcessEnvironment &envir
     return directory;
 }
 
-// Runs a program to its end, or kills it after 30 s: the failures this
-// guards against never end by themselves.
-Run runProgram(const QString &executable, const QProcessEnvironment &environment,
-               const QStringList &arguments = QStringList())
+// Runs a started process to its end, or kills it after 30 s: the failures
+// this guards against never end by themselves.
+Run runToTheEnd(QProcess &process)
 {
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(executable, arguments);
     Run run;
-    if (!program.waitForStarted(testTimeout(10000))) {
-        return run;
-    }
-    run.finished = program.waitForFinished(testTimeout(30000));
+    run.finished = process.waitForFinished(testTimeout(30000));
     if (!run.finished) {
-        program.kill();
-        program.waitForFinished();
+        process.kill();
+        process.waitForFinished();
     }
-    run.status = program.exitStatus();
-    run.code = program.exitCode();
-    run.output = program.readAllStandardOutput();
-    run.errors = program.readAllStandardError();
+    run.status = process.exitStatus();
+    run.code = process.exitCode();
+    run.output = process.readAllStandardOutput();
+    run.errors = process.readAllStandardError();
     return run;
+}
+
+// The shipped program, started as every end-to-end test starts it.
+Run runProgram(const QProcessEnvironment &environment, const QStringList &arguments = {})
+{
+    ProgramFixture program;
+    program.process().setProcessEnvironment(environment);
+    return program.start(arguments) ? runToTheEnd(program.process()) : Run();
+}
+
+// Whether a GL context can be made here under the environment.
+Run runGLContextProbe(const QProcessEnvironment &environment)
+{
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral(GLCONTEXTPROBE_EXECUTABLE), QStringList());
+    return probe.waitForStarted(testTimeout(10000)) ? runToTheEnd(probe) : Run();
 }
 
 QString describe(const Run &run)
@@ -192,7 +203,7 @@ void tst_StartFailures::noDisplaySaysSoInOneLine()
         base.insert(variable.first, variable.second);
     }
 
-    const Run run = runProgram(QStringLiteral(QUELMAR_EXECUTABLE), base, arguments);
+    const Run run = runProgram(base, arguments);
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
     QCOMPARE(run.code, 1);
     QCOMPARE(QString::fromLocal8Bit(run.errors), expected + QLatin1Char('\n'));
@@ -274,7 +285,7 @@ void tst_StartFailures::noOpenGLContextSaysSoInOneLine()
     for (const auto &variable : environment) {
         setting << variable.first + QLatin1Char('=') + variable.second;
     }
-    const Run probe = runProgram(QStringLiteral(GLCONTEXTPROBE_EXECUTABLE), base);
+    const Run probe = runGLContextProbe(base);
     if (!probe.finished) {
         QSKIP(qPrintable(setting.join(' ') +
                          QStringLiteral(": making a GL context here has not ended in 30 s, so no "
@@ -286,7 +297,7 @@ void tst_StartFailures::noOpenGLContextSaysSoInOneLine()
                                         "to report")));
     }
 
-    const Run run = runProgram(QStringLiteral(QUELMAR_EXECUTABLE), base, arguments);
+    const Run run = runProgram(base, arguments);
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
     QCOMPARE(run.code, 1);
     QVERIFY2(run.output.isEmpty(), run.output.constData());
@@ -336,7 +347,7 @@ void tst_StartFailures::fatalMessageOnceTheDisplayIsOpenIsTheToolkitsOwn()
     // window is shown, before the GL call that ends in the fatal message.
     environment.insert(QStringLiteral("MESA_GL_VERSION_OVERRIDE"), QStringLiteral("3.3FC"));
 
-    const Run run = runProgram(QStringLiteral(QUELMAR_EXECUTABLE), environment);
+    const Run run = runProgram(environment);
     // Aborted by the toolkit, as it ends every fatal message.
     QVERIFY2(run.finished && run.status == QProcess::CrashExit, qPrintable(describe(run)));
     QVERIFY2(run.output.isEmpty(), run.output.constData());
