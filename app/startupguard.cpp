@@ -1,7 +1,7 @@
 #include "startupguard.h"
 
 #include "consoleprefix.h"
-#include "glformat.h"
+#include "surface.h"
 
 #include <QOpenGLWidget>
 #include <QStringList>
