@@ -148,7 +148,7 @@ package() {
 if [ "$scope" = release ]; then
     for qt in 5 6; do
         build_dir="build-debian$release-tests-qt$qt"
-        build "$build_dir" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_BENCHMARKS=ON -DQUELMAR_WERROR=ON
+        build "$build_dir" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_WERROR=ON
         timed x11_leg "$build_dir"
         package "$build_dir"
     done
