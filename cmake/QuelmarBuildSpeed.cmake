@@ -6,9 +6,9 @@
 # a unit's compile time went on Qt's headers, which no change of ours
 # touches. Every unit still includes what it uses; the precompiled headers
 # only come first. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them.
-#   quelmar_precompile_qt(target)        makes the program's copy on target
-#   quelmar_precompile_qt_tests(target)  makes the tests' copy (the program's
-#                                        headers and Qt Test's) on target
+#   quelmar_add_precompiled(target [TESTS])  makes a copy: the program's
+#                                        headers, or with TESTS the tests'
+#                                        (the program's and Qt Test's)
 #   quelmar_reuse_precompiled(target from)  compiles target's units with
 #                                        from's copy; GCC takes a copy only
 #                                        where every macro it was made with
@@ -81,14 +81,23 @@ function(quelmar_precompiled_units target)
     endif()
 endfunction()
 
-function(quelmar_precompile_qt target)
-    target_precompile_headers(${target} PRIVATE ${QUELMAR_PRECOMPILED_QT})
-    quelmar_precompiled_units(${target})
-endfunction()
-
-function(quelmar_precompile_qt_tests target)
-    target_precompile_headers(${target} PRIVATE ${QUELMAR_PRECOMPILED_QT_TESTS})
-    quelmar_precompiled_units(${target})
+# A copy is a target of its own, which links the toolkit alone: it is made
+# while the libraries build, not after them, and it is made with only the
+# definitions that every target reusing it has too.
+function(quelmar_add_precompiled target)
+    cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled headers are this target's output.\n")
+    add_library(${target} OBJECT ${source})
+    set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    if(ARG_TESTS)
+        target_link_libraries(${target} PRIVATE ${QUELMAR_QT_LIBRARIES} ${QUELMAR_QT}::Test)
+        target_precompile_headers(${target} PRIVATE ${QUELMAR_PRECOMPILED_QT_TESTS})
+    else()
+        target_link_libraries(${target} PRIVATE ${QUELMAR_QT_LIBRARIES})
+        target_precompile_headers(${target} PRIVATE ${QUELMAR_PRECOMPILED_QT})
+    endif()
 endfunction()
 
 function(quelmar_reuse_precompiled target from)
