@@ -6,9 +6,11 @@
 # a unit's compile time went on Qt's headers, which no change of ours
 # touches. Every unit still includes what it uses; the precompiled headers
 # only come first. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them.
-#   quelmar_add_precompiled(target [TESTS])  makes a copy: the program's
-#                                        headers, or with TESTS the tests'
-#                                        (the program's and Qt Test's)
+#   quelmar_add_precompiled(target [TESTS] [EXECUTABLES])  makes a copy:
+#                                        the program's headers, or with TESTS
+#                                        the tests' (the program's and Qt
+#                                        Test's); for libraries, or with
+#                                        EXECUTABLES for executables
 #   quelmar_reuse_precompiled(target from)  compiles target's units with
 #                                        from's copy; GCC takes a copy only
 #                                        where every macro it was made with
@@ -83,13 +85,21 @@ endfunction()
 
 # A copy is a target of its own, which links the toolkit alone: it is made
 # while the libraries build, not after them, and it is made with only the
-# definitions that every target reusing it has too.
+# definitions that every target reusing it has too. Its units are compiled
+# as a library's, position-independent code, or as an executable's, PIE
+# where the build makes them so; GCC takes no copy across the two (Qt 5
+# makes every unit position-independent code, Debian 13's Qt 6 does not).
 function(quelmar_add_precompiled target)
-    cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+    cmake_parse_arguments(ARG "TESTS;EXECUTABLES" "" "" ${ARGN})
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled headers are this target's output.\n")
     add_library(${target} OBJECT ${source})
     set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    get_target_property(position_independent ${target} POSITION_INDEPENDENT_CODE)
+    if(ARG_EXECUTABLES AND position_independent)
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+        target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+    endif()
     if(ARG_TESTS)
         target_link_libraries(${target} PRIVATE ${QUELMAR_QT_LIBRARIES} ${QUELMAR_QT}::Test)
         target_precompile_headers(${target} PRIVATE ${QUELMAR_PRECOMPILED_QT_TESTS})
