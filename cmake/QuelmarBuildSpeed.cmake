@@ -15,12 +15,16 @@
 #                                        from's copy; GCC takes a copy only
 #                                        where every macro it was made with
 #                                        is defined the same
-# Measured on a clean Qt 5 test build, 8 jobs: @@@
+# Measured on clean test builds at 8 jobs beside other builds, in CPU
+# seconds (user and system) without and with them: Qt 5 177 and 140, Qt 6
+# 229 and 170, the sanitizer builds 201 and 164 (Qt 5), 305 and 233 (Qt 6).
+# The units' front end alone, in the Qt 5 build, went from 97 to 36.
 
-# A developer's repeated builds compile again only what changed, with or
-# without the build folder they had. Not required, and no help to a first
-# build on a new machine. The precompiled headers are made and used through
-# ccache only where it may ignore their macros and time stamps.
+# A developer's repeated builds compile again only what changed, even in a
+# build folder made anew: a Qt 5 test build took 8 s instead of 35 from a
+# filled cache. Not required, and no help to a first build on a new machine.
+# Told nothing, ccache compiles every unit that uses the precompiled headers
+# itself; it caches them once it may overlook their macros and time stamps.
 option(QUELMAR_CCACHE "Compile through ccache where it is installed" ON)
 find_program(QUELMAR_CCACHE_PROGRAM ccache)
 if(QUELMAR_CCACHE AND QUELMAR_CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
