@@ -1,10 +1,8 @@
 #include "startup.h"
 
-#include "glformat.h"
+#include "surface.h"
 
 #include <QCoreApplication>
-
-#include <csignal>
 
 namespace {
 
@@ -23,8 +21,4 @@ void prepareApplication()
 {
     setApplicationSurfaceDefaults();
     drawIconsAtScreenResolution();
-
-    // The console is a side channel: once its reader has gone, writes to it
-    // fail and are dropped instead of killing the program with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
 }

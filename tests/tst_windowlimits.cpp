@@ -11,9 +11,9 @@
 // machine. So the driver's own limits are met at ratio 1. At the other
 // ratios, where the program and the toolkit turn logical sizes into device
 // pixels, the driver reports smaller limits through a preloaded library.
-#include "glformat.h"
 #include "preload.h"
 #include "programfixture.h"
+#include "surface.h"
 #include "testmain.h"
 #include "testtimeout.h"
 #include "x11session.h"
