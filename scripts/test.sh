@@ -195,8 +195,7 @@ package() {
 if [ "$scope" = release ]; then
     for qt in 5 6; do
         build_dir="build-debian$release-tests-qt$qt"
-        timed "Qt $qt build" build "$build_dir" -DQUELMAR_QT_VERSION="$qt" \
-            -DQUELMAR_BENCHMARKS=ON -DQUELMAR_WERROR=ON
+        timed "Qt $qt build" build "$build_dir" -DQUELMAR_QT_VERSION="$qt" -DQUELMAR_WERROR=ON
         timed "Qt $qt X11" x11_leg "$build_dir"
         timed "Qt $qt package" package "$build_dir"
     done
