@@ -6,13 +6,14 @@
 # depth, with other file modification times, outside the source tree if that
 # build lies inside it and inside if not, and later. The copy is configured
 # with that build's type (RelWithDebInfo in CI, whose debug information
-# reaches the build ID of the stripped executable), compiler and flags. The
-# two packages must be bit for bit identical, carry the build's source date
-# as their only time stamp and hold no path of either build. The copy is no
-# git checkout: with no SOURCE_DATE_EPOCH set its source date must be the
-# release date; it is then built on the first build's source date (the
-# commit's time in a checkout), given to the configuration alone: the
-# compiler would take SOURCE_DATE_EPOCH for __DATE__ and __TIME__ too.
+# reaches the build ID of the stripped executable), compiler, flags and
+# precompiled headers. The two packages must be bit for bit identical, carry
+# the build's source date as their only time stamp and hold no path of either
+# build. The copy is no git checkout: with no SOURCE_DATE_EPOCH set its
+# source date must be the release date; it is then built on the first
+# build's source date (the commit's time in a checkout), given to the
+# configuration alone: the compiler would take SOURCE_DATE_EPOCH for
+# __DATE__ and __TIME__ too.
 set -uo pipefail
 
 source_dir="$1"
@@ -74,11 +75,15 @@ find "$source_copy" -type f -exec touch -d '2001-02-03 04:05:06' {} +
 cached() {
     sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"
 }
+# Compiled anew, not taken from a compiler cache that the first build may
+# have filled.
 configure() {
     cmake -S "$source_copy" -B "$build_copy" -DBUILD_TESTING=OFF -DQUELMAR_QT_VERSION="$qt" \
         -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" \
         -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
-        -DCMAKE_CXX_FLAGS="$(cached CMAKE_CXX_FLAGS)" >>"$scratch/build.log" 2>&1
+        -DCMAKE_CXX_FLAGS="$(cached CMAKE_CXX_FLAGS)" \
+        -DCMAKE_DISABLE_PRECOMPILE_HEADERS="$(cached CMAKE_DISABLE_PRECOMPILE_HEADERS)" \
+        -DQUELMAR_CCACHE=OFF >>"$scratch/build.log" 2>&1
 }
 build_failed() {
     echo "FAIL: building the package in $build_copy"
