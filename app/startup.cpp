@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "glformat.h"
+#include "surface.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "startupguard.h"
 
-#include "glformat.h"
+#include "surface.h"
 
 #include <QOpenGLWidget>
 #include <QStringList>

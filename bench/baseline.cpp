@@ -1,7 +1,7 @@
 // The baseline process: what any Qt program with a continuously repainted
 // GL viewport of this size costs, to compare the real program against.
 #include "clearwindow.h"
-#include "glformat.h"
+#include "surface.h"
 
 #include <QApplication>
 

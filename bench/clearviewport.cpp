@@ -1,6 +1,6 @@
 #include "clearviewport.h"
 
-#include "glformat.h"
+#include "surface.h"
 
 #include <GL/gl.h>
 

@@ -293,8 +293,7 @@ void tst_Desktop::waylandAppIdIsTheDesktopEntrysName()
     SwaySession session;
     QVERIFY2(session.start(QSize(1920, 1200), 1, windowTitle), qPrintable(session.error()));
     ProgramFixture program;
-    session.startClient(program.process(), QStringLiteral(QUELMAR_EXECUTABLE));
-    QVERIFY2(program.process().waitForStarted(), qPrintable(program.process().errorString()));
+    QVERIFY2(session.startProgram(program.process()), qPrintable(program.process().errorString()));
     QString appId;
     QVERIFY2(program.waitUntil([&] {
         appId = session.appIdOf(program.process().processId());

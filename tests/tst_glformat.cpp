@@ -1,10 +1,9 @@
 // The GL context the viewport asks for, and the warning it gives when the
 // one it gets cannot draw it.
 #include "glerrors.h"
-#include "glformat.h"
-#include "mainwindow.h"
 #include "messagecapture.h"
 #include "opengl.h"
+#include "surface.h"
 #include "testmain.h"
 #include "viewportfixture.h"
 
@@ -15,15 +14,17 @@
 
 #include <GL/gl.h>
 
+Q_DECLARE_METATYPE(ViewportFixture::Host)
+
 class tst_GlFormat : public QObject
 {
     Q_OBJECT
 
 private slots:
     void requestsDesktopCompatibilityWithDepth();
-    void programGetsTheViewportsContext();
     void unsuitableContextReason_data();
     void unsuitableContextReason();
+    void startsOnASuitableContextWithoutWarnings_data();
     void startsOnASuitableContextWithoutWarnings();
     void runsOnTheDriverAskedFor();
 };
@@ -40,30 +41,6 @@ void tst_GlFormat::requestsDesktopCompatibilityWithDepth()
     const QSurfaceFormat other = QSurfaceFormat::defaultFormat();
     QVERIFY(other.profile() != QSurfaceFormat::CompatibilityProfile);
     QVERIFY(other.depthBufferSize() <= 0);
-}
-
-void tst_GlFormat::programGetsTheViewportsContext()
-{
-    // Only what the program's own code asks for: the defaults and the viewport.
-    MessageCapture messages;
-    ViewportFixture fixture(ViewportFixture::Host::InMainWindow);
-    QVERIFY(fixture.show());
-    MainWindow &window = *fixture.window();
-    opengl *view = fixture.view();
-
-    const QSurfaceFormat format = view->context()->format();
-    QVERIFY(!view->context()->isOpenGLES());
-    QCOMPARE(format.profile(), QSurfaceFormat::CompatibilityProfile);
-    QVERIFY(format.depthBufferSize() >= 16);
-    QVERIFY(format.redBufferSize() >= 8);
-    QVERIFY(format.greenBufferSize() >= 8);
-    QVERIFY(format.blueBufferSize() >= 8);
-
-    // The window around it only composites the viewport's frame.
-    const QSurfaceFormat windowFormat = window.windowHandle()->format();
-    QVERIFY(windowFormat.depthBufferSize() <= 0);
-    QVERIFY(windowFormat.profile() != QSurfaceFormat::CompatibilityProfile);
-    QVERIFY2(messages.allMessages().isEmpty(), qPrintable(messages.allMessages().join('\n')));
 }
 
 void tst_GlFormat::unsuitableContextReason_data()
@@ -128,10 +105,23 @@ void tst_GlFormat::unsuitableContextReason()
     }
 }
 
+void tst_GlFormat::startsOnASuitableContextWithoutWarnings_data()
+{
+    QTest::addColumn<ViewportFixture::Host>("host");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("alone") << ViewportFixture::Host::Alone << QSize(400, 300);
+    // Only what the program's own code asks for: the defaults and the viewport.
+    QTest::newRow("in the main window") << ViewportFixture::Host::InMainWindow << QSize();
+}
+
 void tst_GlFormat::startsOnASuitableContextWithoutWarnings()
 {
+    QFETCH(ViewportFixture::Host, host);
+    QFETCH(QSize, size);
+
     MessageCapture messages;
-    ViewportFixture fixture(ViewportFixture::Host::Alone, QSize(400, 300));
+    ViewportFixture fixture(host, size);
     opengl *view = fixture.view();
     // Mouse tracking comes with the context, in initializeGL.
     QVERIFY(!view->hasMouseTracking());
@@ -142,9 +132,18 @@ void tst_GlFormat::startsOnASuitableContextWithoutWarnings()
     QVERIFY(context->isValid());
     QVERIFY(view->hasMouseTracking());
     QVERIFY(!context->isOpenGLES());
-    QVERIFY(context->format().profile() != QSurfaceFormat::CoreProfile);
-    QVERIFY(context->format().depthBufferSize() > 0);
-    QVERIFY(::unsuitableContextReason(context->format(), context->isOpenGLES()).isEmpty());
+    const QSurfaceFormat format = context->format();
+    QCOMPARE(format.profile(), QSurfaceFormat::CompatibilityProfile);
+    QVERIFY(format.depthBufferSize() >= 16);
+    QVERIFY(format.redBufferSize() >= 8);
+    QVERIFY(format.greenBufferSize() >= 8);
+    QVERIFY(format.blueBufferSize() >= 8);
+    QVERIFY(::unsuitableContextReason(format, context->isOpenGLES()).isEmpty());
+
+    // The window the viewport lies in only composites its frame.
+    const QSurfaceFormat windowFormat = fixture.topLevel()->windowHandle()->format();
+    QVERIFY(windowFormat.depthBufferSize() <= 0);
+    QVERIFY(windowFormat.profile() != QSurfaceFormat::CompatibilityProfile);
 
     // Selection mode, the pick's tool, is really there.
     view->makeCurrent();

@@ -118,9 +118,9 @@ private slots:
     void windowTitleSizeAndModality();
     void sizePolicies();
     void viewportFillsTheCentralAreaInsideTheMargins();
-    void menuBarIsEmptyAndKeepsTheFormGeometryUntilShown();
-    void menuBarSpansTheTopOfTheShownWindow();
-    void toolBarSitsAtTheTopWithTheViewActions();
+    void menuBarIsEmptyAndSpansTheTop_data();
+    void menuBarIsEmptyAndSpansTheTop();
+    void toolBarSitsAtTheTop();
     void toolBarIsListedInTheWindowPopupMenu();
     void noStatusBarAndNoDockWidgets();
     void metaObjects();
@@ -166,10 +166,7 @@ void tst_MainWindow::childrenHaveTheirObjectNames_data()
                               << "QMenuBar";
     QTest::newRow("tool bar") << "toolBar"
                               << "QToolBar";
-    QTest::newRow("3d action") << "action_view_3d"
-                               << "QAction";
-    QTest::newRow("top action") << "action_view_top"
-                                << "QAction";
+    // The two actions' names, class and place: tst_presets' actionsOfTheToolBar.
 }
 
 void tst_MainWindow::childrenHaveTheirObjectNames()
@@ -244,30 +241,40 @@ void tst_MainWindow::viewportFillsTheCentralAreaInsideTheMargins()
     QCOMPARE(screen_pixel_height, double(view->height()));
 }
 
-void tst_MainWindow::menuBarIsEmptyAndKeepsTheFormGeometryUntilShown()
+void tst_MainWindow::menuBarIsEmptyAndSpansTheTop_data()
 {
-    // The window's layout moves the menu bar once shown, so read the form's
-    // own geometry from a window that never was.
-    MainWindow hidden;
-    auto *menuBar = hidden.findChild<QMenuBar *>("menuBar");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("height"); // 0 where the window's layout decides
+
+    // The window's layout moves the menu bar once shown, so the form's own
+    // geometry is read from a window that never was.
+    QTest::newRow("the form's, never shown") << false << 20;
+    QTest::newRow("in the shown window") << true << 0;
+}
+
+void tst_MainWindow::menuBarIsEmptyAndSpansTheTop()
+{
+    QFETCH(bool, shown);
+    QFETCH(int, height);
+
+    std::unique_ptr<MainWindow> hidden;
+    if (!shown) {
+        hidden = std::make_unique<MainWindow>();
+    }
+    MainWindow *const host = shown ? window : hidden.get();
+    auto *menuBar = host->findChild<QMenuBar *>("menuBar");
     QVERIFY(menuBar);
-    QCOMPARE(hidden.menuWidget(), menuBar);
-    QCOMPARE(menuBar->geometry(), QRect(0, 0, 1515, 20));
+    QCOMPARE(host->menuWidget(), menuBar);
     QVERIFY(menuBar->actions().isEmpty());
     QVERIFY(menuBar->findChildren<QMenu *>().isEmpty());
-}
-
-void tst_MainWindow::menuBarSpansTheTopOfTheShownWindow()
-{
-    auto *menuBar = window->findChild<QMenuBar *>("menuBar");
-    QVERIFY(menuBar);
-    QCOMPARE(window->menuWidget(), menuBar);
-    QVERIFY(menuBar->actions().isEmpty());
     QCOMPARE(menuBar->geometry().topLeft(), QPoint(0, 0));
-    QCOMPARE(menuBar->width(), window->width());
+    QCOMPARE(menuBar->width(), host->width());
+    if (height > 0) {
+        QCOMPARE(menuBar->height(), height);
+    }
 }
 
-void tst_MainWindow::toolBarSitsAtTheTopWithTheViewActions()
+void tst_MainWindow::toolBarSitsAtTheTop()
 {
     auto *toolBar = window->findChild<QToolBar *>("toolBar");
     QVERIFY(toolBar);
@@ -278,14 +285,6 @@ void tst_MainWindow::toolBarSitsAtTheTopWithTheViewActions()
     QVERIFY(toolBar->isMovable());
     QVERIFY(toolBar->isFloatable());
     QCOMPARE(toolBar->allowedAreas(), Qt::AllToolBarAreas);
-
-    const QList<QAction *> actions = toolBar->actions();
-    QCOMPARE(actions.size(), 2);
-    QCOMPARE(actions.at(0)->objectName(), QStringLiteral("action_view_3d"));
-    QCOMPARE(actions.at(1)->objectName(), QStringLiteral("action_view_top"));
-    for (QAction *action : actions) {
-        QCOMPARE(action->parent(), window);
-    }
 
     // Between the menu bar and the central area.
     auto *menuBar = window->findChild<QMenuBar *>("menuBar");

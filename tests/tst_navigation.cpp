@@ -59,11 +59,8 @@ private slots:
 
     void cursorMapping_data();
     void cursorMapping();
-    void wheelStep_data();
-    void wheelStep();
     void wheelTravel_data();
     void wheelTravel();
-    void zoomTowardsUserStopsAtFloor();
     void middleDragPans_data();
     void middleDragPans();
     void rightDragRotates_data();
@@ -181,133 +178,130 @@ void tst_Navigation::cursorMapping()
     QCOMPARE(gl_rotate_z, 0.0);
 }
 
-void tst_Navigation::wheelStep_data()
-{
-    QTest::addColumn<double>("startZoom");
-    QTest::addColumn<QPoint>("angleDelta");
-    QTest::addColumn<double>("zoom");
-    QTest::addColumn<QStringList>("messages");
-
-    QTest::newRow("away from the user")
-        << 500.0 << QPoint(0, 120) << 525.0 << QStringList{"zoom_cad :  525"};
-    QTest::newRow("towards the user")
-        << 500.0 << QPoint(0, -120) << 475.0 << QStringList{"zoom_cad :  475"};
-    QTest::newRow("horizontal, positive")
-        << 500.0 << QPoint(120, 0) << 525.0 << QStringList{"zoom_cad :  525"};
-    QTest::newRow("horizontal, negative")
-        << 500.0 << QPoint(-120, 0) << 475.0 << QStringList{"zoom_cad :  475"};
-    QTest::newRow("smallest delta is no step") << 500.0 << QPoint(0, 1) << 500.0 << QStringList();
-    QTest::newRow("just short of a notch is no step")
-        << 500.0 << QPoint(0, -119) << 500.0 << QStringList();
-    QTest::newRow("eight notches at once are eight steps")
-        << 500.0 << QPoint(0, -960) << 300.0 << zoomLines({475, 450, 425, 400, 375, 350, 325, 300});
-    QTest::newRow("horizontal, two notches at once")
-        << 500.0 << QPoint(-240, 0) << 450.0 << zoomLines({475, 450});
-    QTest::newRow("no delta") << 500.0 << QPoint(0, 0) << 500.0 << QStringList();
-    QTest::newRow("towards, just under twice the step")
-        << 49.5 << QPoint(0, -120) << 49.5 << QStringList();
-    QTest::newRow("away from the floor")
-        << 25.0 << QPoint(0, 120) << 50.0 << QStringList{"zoom_cad :  50"};
-    QTest::newRow("fraction kept")
-        << 12.5 << QPoint(0, 120) << 37.5 << QStringList{"zoom_cad :  37.5"};
-    QTest::newRow("six digits stay fixed")
-        << 123450.0 << QPoint(0, 120) << 123475.0 << QStringList{"zoom_cad :  123475"};
-    QTest::newRow("seven digits take the exponent")
-        << 1234475.0 << QPoint(0, 120) << 1234500.0 << QStringList{"zoom_cad :  1.2345e+06"};
-}
-
-void tst_Navigation::wheelStep()
-{
-    QFETCH(double, startZoom);
-    QFETCH(QPoint, angleDelta);
-    QFETCH(double, zoom);
-    QFETCH(QStringList, messages);
-
-    zoom_cad = startZoom;
-    setExtents({startZoom, startZoom, startZoom / 2, startZoom / 2});
-
-    MessageCapture capture;
-    fixture->wheel(angleDelta);
-
-    QCOMPARE(capture.allMessages(), messages);
-    QCOMPARE(zoom_cad, zoom);
-    QUELMAR_COMPARE_EXTENTS(zoom, zoom, zoom / 2, zoom / 2);
-}
-
 void tst_Navigation::wheelTravel_data()
 {
     QTest::addColumn<double>("startZoom");
     QTest::addColumn<WheelGesture>("gesture");
-    QTest::addColumn<QList<double>>("zooms"); // as logged, one per step
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<double>("zoom");
 
-    QTest::newRow("classic notch") << 500.0 << repeated(1, QPoint(0, 120)) << QList<double>{525};
-    QTest::newRow("two classic notches")
-        << 500.0 << repeated(2, QPoint(0, -120)) << QList<double>{475, 450};
+    // The log line written out, where its text is what the row guards: two
+    // spaces before the number, six significant digits, then the exponent.
+    QTest::newRow("classic notch away from the user")
+        << 500.0 << repeated(1, QPoint(0, 120)) << QStringList{"zoom_cad :  525"} << 525.0;
+    QTest::newRow("classic notch towards the user")
+        << 500.0 << repeated(1, QPoint(0, -120)) << QStringList{"zoom_cad :  475"} << 475.0;
+    QTest::newRow("fraction kept")
+        << 12.5 << repeated(1, QPoint(0, 120)) << QStringList{"zoom_cad :  37.5"} << 37.5;
+    QTest::newRow("six digits stay fixed")
+        << 123450.0 << repeated(1, QPoint(0, 120)) << QStringList{"zoom_cad :  123475"} << 123475.0;
+    QTest::newRow("seven digits take the exponent")
+        << 1234475.0 << repeated(1, QPoint(0, 120)) << QStringList{"zoom_cad :  1.2345e+06"}
+        << 1234500.0;
+
+    // One event: its whole notches, and nothing for less than one.
+    QTest::newRow("no delta") << 500.0 << repeated(1, QPoint()) << QStringList() << 500.0;
+    QTest::newRow("smallest delta is no step")
+        << 500.0 << repeated(1, QPoint(0, 1)) << QStringList() << 500.0;
+    QTest::newRow("just short of a notch is no step")
+        << 500.0 << repeated(1, QPoint(0, -119)) << QStringList() << 500.0;
     QTest::newRow("two notches in one event")
-        << 500.0 << repeated(1, QPoint(0, 240)) << QList<double>{525, 550};
+        << 500.0 << repeated(1, QPoint(0, 240)) << zoomLines({525, 550}) << 550.0;
+    QTest::newRow("eight notches at once are eight steps")
+        << 500.0 << repeated(1, QPoint(0, -960))
+        << zoomLines({475, 450, 425, 400, 375, 350, 325, 300}) << 300.0;
+    QTest::newRow("horizontal, positive")
+        << 500.0 << repeated(1, QPoint(120, 0)) << zoomLines({525}) << 525.0;
+    QTest::newRow("horizontal, negative")
+        << 500.0 << repeated(1, QPoint(-120, 0)) << zoomLines({475}) << 475.0;
+    QTest::newRow("horizontal, two notches at once")
+        << 500.0 << repeated(1, QPoint(-240, 0)) << zoomLines({475, 450}) << 450.0;
+    // A diagonal flick with both axes equal: the vertical wheel is the one
+    // a user zooms with, so its sign decides.
+    QTest::newRow("a tie goes to the vertical axis, towards the user")
+        << 500.0 << repeated(1, QPoint(120, -120)) << zoomLines({475}) << 475.0;
+    QTest::newRow("a tie goes to the vertical axis, away from the user")
+        << 500.0 << repeated(1, QPoint(-120, 120)) << zoomLines({525}) << 525.0;
+
+    // Several events: one step per notch of travel, however it arrives.
+    QTest::newRow("two classic notches")
+        << 500.0 << repeated(2, QPoint(0, -120)) << zoomLines({475, 450}) << 450.0;
     QTest::newRow("two halves make a notch")
-        << 500.0 << repeated(2, QPoint(0, 60)) << QList<double>{525};
+        << 500.0 << repeated(2, QPoint(0, 60)) << zoomLines({525}) << 525.0;
     QTest::newRow("eight eighths make a notch")
-        << 500.0 << repeated(8, QPoint(0, -15)) << QList<double>{475};
+        << 500.0 << repeated(8, QPoint(0, -15)) << zoomLines({475}) << 475.0;
     QTest::newRow("seven eighths are no step")
-        << 500.0 << repeated(7, QPoint(0, -15)) << QList<double>{};
+        << 500.0 << repeated(7, QPoint(0, -15)) << QStringList() << 500.0;
     // Qt's sums for one notch of a high-resolution wheel: its pieces, then
     // the notch that completes them counted whole.
     QTest::newRow("high-resolution notch on Wayland")
         << 500.0 << repeated(7, QPoint(0, 23)) + repeated(1, QPoint(0, 120))
-        << QList<double>{525, 550};
+        << zoomLines({525, 550}) << 550.0;
     QTest::newRow("high-resolution notch through XWayland")
         << 500.0 << repeated(7, QPoint(0, -22)) + repeated(1, QPoint(0, -120))
-        << QList<double>{475, 450};
+        << zoomLines({475, 450}) << 450.0;
     QTest::newRow("what is left over carries on")
         << 500.0 << WheelGesture{{QPoint(0, 100)}, {QPoint(0, 30)}, {QPoint(0, 110)}}
-        << QList<double>{525, 550};
+        << zoomLines({525, 550}) << 550.0;
     QTest::newRow("turning back drops what is left over")
         << 500.0 << WheelGesture{{QPoint(0, 100)}, {QPoint(0, -100)}, {QPoint(0, 100)}}
-        << QList<double>{};
+        << QStringList() << 500.0;
     QTest::newRow("turning back after a step")
         << 500.0 << WheelGesture{{QPoint(0, 130)}, {QPoint(0, -110)}, {QPoint(0, -10)}}
-        << QList<double>{525, 500};
+        << zoomLines({525, 500}) << 500.0;
     QTest::newRow("no travel neither turns back nor ends")
-        << 500.0 << WheelGesture{{QPoint(0, 100)}, {QPoint()}, {QPoint(0, 20)}}
-        << QList<double>{525};
+        << 500.0 << WheelGesture{{QPoint(0, 100)}, {QPoint()}, {QPoint(0, 20)}} << zoomLines({525})
+        << 525.0;
     QTest::newRow("horizontal pieces")
-        << 500.0 << repeated(4, QPoint(-30, 0)) << QList<double>{475};
+        << 500.0 << repeated(4, QPoint(-30, 0)) << zoomLines({475}) << 475.0;
     QTest::newRow("the larger axis counts, horizontal then vertical")
-        << 500.0 << WheelGesture{{QPoint(100, -20)}, {QPoint(-10, 20)}} << QList<double>{525};
+        << 500.0 << WheelGesture{{QPoint(100, -20)}, {QPoint(-10, 20)}} << zoomLines({525})
+        << 525.0;
     QTest::newRow("the larger axis counts, vertical then horizontal")
         << 500.0 << WheelGesture{{QPoint(-100, 20)}, {QPoint(-10, 5)}, {QPoint(15, -30)}}
-        << QList<double>{475};
+        << zoomLines({475}) << 475.0;
     // A touchpad's frames of 36 each, and a resting finger's twitch.
     QTest::newRow("touchpad swipe")
         << 500.0 << touchpad(repeated(10, QPoint(0, 36), Qt::ScrollUpdate))
-        << QList<double>{525, 550, 575};
+        << zoomLines({525, 550, 575}) << 575.0;
     QTest::newRow("touchpad swipe towards the user")
         << 500.0 << touchpad(repeated(10, QPoint(0, -36), Qt::ScrollUpdate))
-        << QList<double>{475, 450, 425};
+        << zoomLines({475, 450, 425}) << 425.0;
     QTest::newRow("touchpad twitch")
-        << 500.0 << touchpad(repeated(1, QPoint(0, 6), Qt::ScrollUpdate)) << QList<double>{};
+        << 500.0 << touchpad(repeated(1, QPoint(0, 6), Qt::ScrollUpdate)) << QStringList() << 500.0;
     QTest::newRow("a gesture's end drops what is left over")
         << 500.0
         << touchpad(repeated(3, QPoint(0, 36), Qt::ScrollUpdate)) +
                touchpad(repeated(3, QPoint(0, 36), Qt::ScrollUpdate))
-        << QList<double>{};
+        << QStringList() << 500.0;
     QTest::newRow("the end's own travel counts")
         << 500.0 << WheelGesture{{QPoint(0, 100), Qt::ScrollUpdate}, {QPoint(0, 20), Qt::ScrollEnd}}
-        << QList<double>{525};
-    // Steps towards the user at the floor are used up, not saved.
+        << zoomLines({525}) << 525.0;
+
+    // The floor: steps towards the user stop at one step, 25, and those
+    // taken there are used up, not saved.
+    QTest::newRow("nineteen notches reach the floor, the twentieth does nothing")
+        << 500.0 << repeated(20, QPoint(0, -120))
+        << zoomLines({475, 450, 425, 400, 375, 350, 325, 300, 275, 250, 225, 200, 175, 150, 125,
+                      100, 75, 50, 25})
+        << 25.0;
+    QTest::newRow("towards, just under twice the step")
+        << 49.5 << repeated(1, QPoint(0, -120)) << QStringList() << 49.5;
+    QTest::newRow("away from the floor")
+        << 25.0 << repeated(1, QPoint(0, 120)) << zoomLines({50}) << 50.0;
     QTest::newRow("two notches at the floor's edge")
-        << 50.0 << repeated(1, QPoint(0, -240)) << QList<double>{25};
+        << 50.0 << repeated(1, QPoint(0, -240)) << zoomLines({25}) << 25.0;
     QTest::newRow("notches spent at the floor")
         << 25.0 << WheelGesture{{QPoint(0, -360)}, {QPoint(0, -60)}, {QPoint(0, 120)}}
-        << QList<double>{50};
+        << zoomLines({50}) << 50.0;
 }
 
 void tst_Navigation::wheelTravel()
 {
     QFETCH(double, startZoom);
     QFETCH(WheelGesture, gesture);
-    QFETCH(QList<double>, zooms);
+    QFETCH(QStringList, messages);
+    QFETCH(double, zoom);
 
     zoom_cad = startZoom;
     setExtents({startZoom, startZoom, startZoom / 2, startZoom / 2});
@@ -317,29 +311,9 @@ void tst_Navigation::wheelTravel()
         fixture->wheel(piece.angleDelta, piece.phase);
     }
 
-    QCOMPARE(capture.allMessages(), zoomLines(zooms));
-    const double zoom = zooms.isEmpty() ? startZoom : zooms.last();
+    QCOMPARE(capture.allMessages(), messages);
     QCOMPARE(zoom_cad, zoom);
     QUELMAR_COMPARE_EXTENTS(zoom, zoom, zoom / 2, zoom / 2);
-}
-
-void tst_Navigation::zoomTowardsUserStopsAtFloor()
-{
-    MessageCapture capture;
-    for (int step = 1; step <= 19; ++step) {
-        capture.clear();
-        fixture->wheel(QPoint(0, -120));
-        const double expected = 500 - 25 * step;
-        QCOMPARE(zoom_cad, expected);
-        QCOMPARE(capture.allMessages(), QStringList{"zoom_cad :  " + QString::number(expected)});
-    }
-    QUELMAR_COMPARE_EXTENTS(25.0, 25.0, 12.5, 12.5);
-
-    capture.clear();
-    fixture->wheel(QPoint(0, -120));
-    QCOMPARE(zoom_cad, 25.0);
-    QUELMAR_COMPARE_EXTENTS(25.0, 25.0, 12.5, 12.5);
-    QVERIFY(capture.allMessages().isEmpty());
 }
 
 void tst_Navigation::middleDragPans_data()

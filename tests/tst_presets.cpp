@@ -231,8 +231,10 @@ void tst_Presets::actionsOfTheToolBar()
     QFETCH(QString, iconPath);
     QFETCH(int, position);
 
+    // The one object of its name in the window, the window's own action.
     QAction *const presetAction = action(preset);
     QCOMPARE(presetAction->objectName(), objectName);
+    QCOMPARE(window->findChildren<QObject *>(objectName), QList<QObject *>{presetAction});
     QCOMPARE(presetAction->parent(), window);
     QVERIFY(presetAction->isCheckable());
     QVERIFY(!presetAction->isChecked());

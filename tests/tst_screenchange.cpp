@@ -116,15 +116,13 @@ void tst_ScreenChange::windowLimitFollowsTheScreensRatio()
 
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    session->startClient(
-        program, QStringLiteral("env"),
-        {QStringLiteral("LD_PRELOAD=") +
-             preloadAfterTheBuilds(session->readableCopy(QStringLiteral(GLLIMITS_LIBRARY))),
-         QStringLiteral("QUELMAR_GL_LIMITS=viewport=%1x%2")
-             .arg(deviceLimit.width())
-             .arg(deviceLimit.height()),
-         session->readableCopy(QStringLiteral(QUELMAR_EXECUTABLE))});
-    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    const QStringList limited{
+        QStringLiteral("LD_PRELOAD=") +
+            preloadAfterTheBuilds(session->readableCopy(QStringLiteral(GLLIMITS_LIBRARY))),
+        QStringLiteral("QUELMAR_GL_LIMITS=viewport=%1x%2")
+            .arg(deviceLimit.width())
+            .arg(deviceLimit.height())};
+    QVERIFY2(session->startProgram(program, limited), qPrintable(program.errorString()));
     const qint64 pid = program.processId();
 
     // The window at the limit of the screen it opened on, asked for more

@@ -2,6 +2,7 @@
 // OpenGL context for the viewport. Either way one line of its own on
 // standard error and exit status 1, instead of the toolkit's abort or an
 // endless stream of warnings from a blank window.
+#include "programfixture.h"
 #include "testtimeout.h"
 #include "x11session.h"
 
@@ -52,28 +53,38 @@ std::unique_ptr<QTemporaryDir> ensureRuntimeDirectory(QProcessEnvironment &envir
     return directory;
 }
 
-// Runs a program to its end, or kills it after 30 s: the failures this
-// guards against never end by themselves.
-Run runProgram(const QString &executable, const QProcessEnvironment &environment,
-               const QStringList &arguments = QStringList())
+// Runs a started process to its end, or kills it after 30 s: the failures
+// this guards against never end by themselves.
+Run runToTheEnd(QProcess &process)
 {
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(executable, arguments);
     Run run;
-    if (!program.waitForStarted(testTimeout(10000))) {
-        return run;
-    }
-    run.finished = program.waitForFinished(testTimeout(30000));
+    run.finished = process.waitForFinished(testTimeout(30000));
     if (!run.finished) {
-        program.kill();
-        program.waitForFinished();
+        process.kill();
+        process.waitForFinished();
     }
-    run.status = program.exitStatus();
-    run.code = program.exitCode();
-    run.output = program.readAllStandardOutput();
-    run.errors = program.readAllStandardError();
+    run.status = process.exitStatus();
+    run.code = process.exitCode();
+    run.output = process.readAllStandardOutput();
+    run.errors = process.readAllStandardError();
     return run;
+}
+
+// The shipped program, started as every end-to-end test starts it.
+Run runProgram(const QProcessEnvironment &environment, const QStringList &arguments = {})
+{
+    ProgramFixture program;
+    program.process().setProcessEnvironment(environment);
+    return program.start(arguments) ? runToTheEnd(program.process()) : Run();
+}
+
+// Whether a GL context can be made here under the environment.
+Run runGLContextProbe(const QProcessEnvironment &environment)
+{
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral(GLCONTEXTPROBE_EXECUTABLE), QStringList());
+    return probe.waitForStarted(testTimeout(10000)) ? runToTheEnd(probe) : Run();
 }
 
 QString describe(const Run &run)
@@ -164,7 +175,7 @@ void tst_StartFailures::noDisplaySaysSoInOneLine()
         base.insert(variable.first, variable.second);
     }
 
-    const Run run = runProgram(QStringLiteral(QUELMAR_EXECUTABLE), base, arguments);
+    const Run run = runProgram(base, arguments);
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
     QCOMPARE(run.code, 1);
     QCOMPARE(QString::fromLocal8Bit(run.errors), expected + QLatin1Char('\n'));
@@ -227,7 +238,7 @@ void tst_StartFailures::noOpenGLContextSaysSoInOneLine()
     for (const auto &variable : environment) {
         setting << variable.first + QLatin1Char('=') + variable.second;
     }
-    const Run probe = runProgram(QStringLiteral(GLCONTEXTPROBE_EXECUTABLE), base);
+    const Run probe = runGLContextProbe(base);
     if (!probe.finished) {
         QSKIP(qPrintable(setting.join(' ') +
                          QStringLiteral(": making a GL context here has not ended in 30 s, so no "
@@ -239,7 +250,7 @@ void tst_StartFailures::noOpenGLContextSaysSoInOneLine()
                                         "to report")));
     }
 
-    const Run run = runProgram(QStringLiteral(QUELMAR_EXECUTABLE), base);
+    const Run run = runProgram(base);
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(describe(run)));
     QCOMPARE(run.code, 1);
 

@@ -5,12 +5,14 @@
 #include "pickreport.h"
 #include "swaysession.h"
 #include "testtimeout.h"
+#include "virtualpointer.h"
 
 #include <QImage>
 #include <QProcess>
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -82,7 +84,6 @@ private slots:
     void picksColoursAndCloses();
 
 private:
-    bool command(const QByteArray &line);
     // Clicks at a device pixel of the screenshot and returns the count line
     // and the names in the records the pick wrote, once they have arrived,
     // or what was wrong with them.
@@ -90,7 +91,7 @@ private:
 
     std::unique_ptr<SwaySession> session;
     QProcess program;
-    QProcess pointer;
+    std::unique_ptr<VirtualPointer> pointer;
     QByteArray written;
     QByteArray messages;
 };
@@ -105,36 +106,20 @@ void tst_WaylandSession::initTestCase()
 
 void tst_WaylandSession::cleanup()
 {
-    for (QProcess *process : {&pointer, &program}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished();
-        }
+    pointer.reset();
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
     }
     session.reset();
     written.clear();
     messages.clear();
 }
 
-bool tst_WaylandSession::command(const QByteArray &line)
-{
-    pointer.write(line + '\n');
-    if (!QTest::qWaitFor([this] { return pointer.canReadLine(); }, testTimeout(10000))) {
-        return false;
-    }
-    return pointer.readLine() == "ok\n";
-}
-
 QStringList tst_WaylandSession::clickAndRead(QPoint pixel, QSize layout)
 {
     const int writtenBefore = written.size();
     const int messagesBefore = messages.size();
-    const QByteArray move = QStringLiteral("move %1 %2 %3 %4")
-                                .arg(pixel.x())
-                                .arg(pixel.y())
-                                .arg(layout.width())
-                                .arg(layout.height())
-                                .toLatin1();
     const auto answered = [&] {
         written += program.readAllStandardOutput();
         messages += program.readAllStandardError();
@@ -144,7 +129,7 @@ QStringList tst_WaylandSession::clickAndRead(QPoint pixel, QSize layout)
     // compositor has given it the pointer: click until the program answers.
     bool done = false;
     for (int attempt = 0; attempt < 5 && !done; ++attempt) {
-        if (!command(move) || !command("click")) {
+        if (!pointer->moveTo(pixel, layout) || !pointer->click()) {
             return {QStringLiteral("the virtual pointer failed")};
         }
         done = QTest::qWaitFor(answered, testTimeout(3000));
@@ -191,11 +176,9 @@ void tst_WaylandSession::picksColoursAndCloses()
     QVERIFY2(session->start(outputSize, scale, windowTitle), qPrintable(session->error()));
 
     program.setProcessChannelMode(QProcess::SeparateChannels);
-    session->startClient(program, QStringLiteral(QUELMAR_EXECUTABLE));
-    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-    pointer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    session->startClient(pointer, QStringLiteral(VIRTUALPOINTER_EXECUTABLE));
-    QVERIFY2(pointer.waitForStarted(), qPrintable(pointer.errorString()));
+    QVERIFY2(session->startProgram(program), qPrintable(program.errorString()));
+    pointer = std::make_unique<VirtualPointer>();
+    QVERIFY2(pointer->start(*session), "the virtual pointer did not start");
 
     QRect window;
     QVERIFY2(QTest::qWaitFor(

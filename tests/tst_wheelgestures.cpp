@@ -4,6 +4,7 @@
 // wheel and a touchpad scroll, counting the zoom steps each gesture logs.
 #include "swaysession.h"
 #include "testtimeout.h"
+#include "virtualpointer.h"
 
 #include <QImage>
 #include <QProcess>
@@ -15,6 +16,8 @@
 Q_DECLARE_METATYPE(SwaySession::Platform)
 
 namespace {
+
+using Axis = VirtualPointer::Axis;
 
 const QString windowTitle = QStringLiteral("Quelmar Cad Cam");
 const QSize outputSize(1920, 1200);
@@ -28,31 +31,27 @@ QByteArrayList repeated(const QByteArrayList &commands, int times)
     return all;
 }
 
-// The virtual pointer's commands for a gesture, away from the user (out) or
+// The virtual pointer's frames for a gesture, away from the user (out) or
 // towards the user (in). Wayland's axes grow down and right.
-QByteArrayList wheelNotches(int notches, int direction, const char *axis = "vertical")
+QByteArrayList wheelNotches(int notches, int direction, Axis axis = Axis::Vertical)
 {
-    return {QStringLiteral("wheel %1 %2 %3")
-                .arg(QLatin1String(axis))
-                .arg(-15.0 * notches * direction)
-                .arg(-notches * direction)
-                .toLatin1()};
+    return {VirtualPointer::wheel(axis, -15.0 * notches * direction, -notches * direction)};
 }
 
 // A high-resolution wheel's notch: eight pieces, the last completing it.
 QByteArrayList highResolutionNotch(int direction)
 {
-    const QByteArray piece = QByteArray::number(-1.875 * direction);
-    QByteArrayList commands = repeated({"wheel vertical " + piece + " 0"}, 7);
-    commands << "wheel vertical " + piece + " " + QByteArray::number(-direction);
-    return commands;
+    const auto piece = [direction](int notches) {
+        return VirtualPointer::wheel(Axis::Vertical, -1.875 * direction, notches);
+    };
+    return repeated({piece(0)}, 7) + QByteArrayList{piece(-direction)};
 }
 
 // A touchpad's scroll: frames of 3, then the fingers lift.
 QByteArrayList touchpad(int frames, double value, int direction)
 {
-    return repeated({"finger vertical " + QByteArray::number(-value * direction)}, frames) +
-           QByteArrayList{"stop vertical"};
+    return repeated({VirtualPointer::finger(Axis::Vertical, -value * direction)}, frames) +
+           QByteArrayList{VirtualPointer::lift(Axis::Vertical)};
 }
 
 // Whether the screen shows the origin marker's green X axis near the centre
@@ -86,9 +85,6 @@ private:
     // to row of one platform.
     bool startSession(SwaySession::Platform platform);
     void stopSession();
-    // Sends the commands at once, as fast as a quick hand, and waits until
-    // the compositor has taken each.
-    bool send(const QByteArrayList &commands);
     // Clicks, then returns what the program wrote up to its answer.
     bool clickAndRead(QByteArray &written);
 
@@ -97,7 +93,7 @@ private:
     // Whether the session came up with the window under the pointer.
     bool sessionReady = false;
     QProcess program;
-    QProcess pointer;
+    std::unique_ptr<VirtualPointer> pointer;
     QByteArray output;
     // The zoom the last step logged, if any did.
     double lastZoom = qQNaN();
@@ -110,11 +106,10 @@ void tst_WheelGestures::cleanupTestCase()
 
 void tst_WheelGestures::stopSession()
 {
-    for (QProcess *process : {&pointer, &program}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished();
-        }
+    pointer.reset();
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
     }
     session.reset();
     sessionReady = false;
@@ -122,21 +117,9 @@ void tst_WheelGestures::stopSession()
     lastZoom = qQNaN();
 }
 
-bool tst_WheelGestures::send(const QByteArrayList &commands)
-{
-    pointer.write(commands.join('\n') + '\n');
-    for (int answer = 0; answer < commands.size(); ++answer) {
-        if (!QTest::qWaitFor([this] { return pointer.canReadLine(); }, testTimeout(10000)) ||
-            pointer.readLine() != "ok\n") {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool tst_WheelGestures::clickAndRead(QByteArray &written)
 {
-    if (!send({"click"})) {
+    if (!pointer->click()) {
         return false;
     }
     // The program's console in one stream, in the order it wrote: every
@@ -172,15 +155,13 @@ bool tst_WheelGestures::startSession(SwaySession::Platform platform)
     }
     // The pointer first, as on a desktop, where the mouse is there before
     // the program starts.
-    pointer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    session->startClient(pointer, QStringLiteral(VIRTUALPOINTER_EXECUTABLE));
-    if (!pointer.waitForStarted() || !session->waitForPointer(platform)) {
+    pointer = std::make_unique<VirtualPointer>();
+    if (!pointer->start(*session) || !session->waitForPointer(platform)) {
         qWarning("the compositor never took the virtual pointer");
         return false;
     }
     program.setProcessChannelMode(QProcess::MergedChannels);
-    session->startClient(program, QStringLiteral(QUELMAR_EXECUTABLE), {}, platform);
-    if (!program.waitForStarted()) {
+    if (!session->startProgram(program, {}, platform)) {
         qWarning("the program did not start");
         return false;
     }
@@ -211,15 +192,9 @@ bool tst_WheelGestures::startSession(SwaySession::Platform platform)
     }
     // Left of every object, inside the viewport.
     const QPoint inside = window.topLeft() + QPoint(window.width() / 8, window.height() / 2);
-    const QByteArray move = QStringLiteral("move %1 %2 %3 %4")
-                                .arg(inside.x())
-                                .arg(inside.y())
-                                .arg(outputSize.width())
-                                .arg(outputSize.height())
-                                .toLatin1();
     // The first click answered: the window has the pointer and has drawn.
     QByteArray written;
-    if (!send({move}) || !clickAndRead(written)) {
+    if (!pointer->moveTo(inside, outputSize) || !clickAndRead(written)) {
         qWarning("the program did not answer a click: %s", output.constData());
         return false;
     }
@@ -247,7 +222,7 @@ void tst_WheelGestures::oneStepPerNotch_data()
         row("classic notch away") << wheelNotches(1, 1) << 1 << 1 << 1;
         row("classic notch towards") << wheelNotches(1, -1) << -1 << 1 << 1;
         row("two notches in one event") << wheelNotches(2, 1) << 1 << 2 << 2;
-        row("horizontal notch") << wheelNotches(1, -1, "horizontal") << -1 << 1 << 1;
+        row("horizontal notch") << wheelNotches(1, -1, Axis::Horizontal) << -1 << 1 << 1;
         // 7 x 23 + 120 on Wayland; 7 x 22 + 120 through X, a little more when
         // the pieces arrive merged.
         row("high-resolution notch") << highResolutionNotch(1) << 1 << 2 << 2;
@@ -277,7 +252,7 @@ void tst_WheelGestures::oneStepPerNotch()
     }
     QVERIFY(startSession(platform));
 
-    QVERIFY2(send(gesture), "the virtual pointer failed");
+    QVERIFY2(pointer->send(gesture), "the virtual pointer failed");
     QByteArray written;
     QVERIFY2(clickAndRead(written), output.constData());
 

@@ -16,10 +16,10 @@
 // test has the driver draw frames as long as the window's edges and a little
 // longer, and the window must be as wide and as high as the largest frame
 // the driver draws, and no more.
-#include "glformat.h"
 #include "messagecapture.h"
 #include "preload.h"
 #include "programfixture.h"
+#include "surface.h"
 #include "testmain.h"
 #include "testtimeout.h"
 #include "x11session.h"

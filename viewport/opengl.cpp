@@ -1,7 +1,8 @@
 #include "opengl.h"
 
-#include "glformat.h"
+#include "frameprojection.h"
 #include "pointerposition.h"
+#include "surface.h"
 #include "variables.h"
 #include "windowlimits.h"
 
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr double resetHalfWidth = 500;
-constexpr double depthRange = 100000;
 constexpr double rotateThreshold = 20;
 constexpr double rotateStep = 1;
 
@@ -75,7 +75,8 @@ void drawSquare(double left, double bottom)
 } // namespace
 
 opengl::opengl(QWidget *parent)
-    : QOpenGLWidget(parent), selectionBuffer(Selection::bufferWords, 0), selection(*this)
+    : QOpenGLWidget(parent), selectionBuffer(Selection::bufferWords, 0),
+      selection(*this, selectionBuffer, [this] { paintGL(); })
 {
     // Only the viewport pays for the depth buffer and the compatibility profile.
     setUpViewportWidget(this);
@@ -156,17 +157,6 @@ void opengl::paintGL()
 
     draw_cad_origin();
     drawObjects();
-}
-
-bool opengl::hasArea()
-{
-    return screen_pixel_widht > 0 && screen_pixel_height > 0;
-}
-
-void opengl::loadFrameProjection()
-{
-    glOrtho(-zoom_cad_left, zoom_cad_right, -zoom_cad_bottom, zoom_cad_top, -depthRange,
-            depthRange);
 }
 
 void opengl::draw_cad_origin()

@@ -33,15 +33,6 @@ protected:
     void paintGL() override;
 
 private:
-    // The selection passes draw the frame again, in selection mode, into
-    // selectionBuffer.
-    friend class Selection;
-
-    // Whether the last resize gave the viewport an area to project onto.
-    static bool hasArea();
-    // The frame's orthographic projection of the extents.
-    static void loadFrameProjection();
-
     std::vector<GLuint> selectionBuffer;
     Selection selection;
     WheelSteps wheelSteps;

@@ -1,15 +1,17 @@
 #include "selection.h"
 
-#include "opengl.h"
+#include "frameprojection.h"
 #include "variables.h"
 
 #include <QDebug>
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
 
 #include <GL/glu.h>
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -98,7 +100,9 @@ private:
 
 } // namespace
 
-Selection::Selection(opengl &view) : view(view)
+Selection::Selection(QOpenGLWidget &view, std::vector<GLuint> &buffer,
+                     std::function<void()> drawFrame)
+    : view(view), buffer(buffer), drawFrame(std::move(drawFrame))
 {
     // The driver builds its selection-mode path on first use, which would
     // stall the first click by tens of milliseconds. Queued, so the frame
@@ -111,7 +115,7 @@ void Selection::pick(QPoint glPosition)
 {
     // Before the first frame there is no context to select with, and a
     // viewport without area has nothing under the cursor.
-    if (!view.context() || !opengl::hasArea()) {
+    if (!view.context() || !hasArea()) {
         return;
     }
     // A pick warms the driver up as well as the warm-up would.
@@ -126,15 +130,14 @@ void Selection::pick(QPoint glPosition)
 
 GLint Selection::pass(QPoint glPosition)
 {
-    std::vector<GLuint> &buffer = view.selectionBuffer;
     std::fill(buffer.begin(), buffer.end(), 0);
     SelectionScope scope(view, buffer);
 
     const double box = pickBoxPixels * view.devicePixelRatioF();
     gluPickMatrix(glPosition.x(), glPosition.y(), box, box, viewport);
-    opengl::loadFrameProjection();
+    loadFrameProjection();
     // Seeing selection mode, the frame keeps this projection.
-    view.paintGL();
+    drawFrame();
 
     return scope.end();
 }
@@ -150,21 +153,20 @@ void Selection::warmUp()
     // A viewport shown without area swaps frames before it has a context or
     // a size, and a pass would draw nothing, so warm nothing up: the first
     // frame with both tries again.
-    if (!view.context() || !opengl::hasArea()) {
+    if (!view.context() || !hasArea()) {
         return;
     }
     QObject::disconnect(warmUpAfterFrame);
 
     pass(QPoint(viewport[2], viewport[3]) / 2);
     // No pick has happened yet, and the buffer says so again.
-    std::fill(view.selectionBuffer.begin(), view.selectionBuffer.end(), 0);
+    std::fill(buffer.begin(), buffer.end(), 0);
 }
 
 void Selection::printHitRecords(GLint hits) const
 {
     // Records differ in length (the origin marker's has no name), so walk
     // them by their name counts and never beyond the buffer.
-    const std::vector<GLuint> &buffer = view.selectionBuffer;
     std::size_t offset = 0;
     for (GLint record = 0; record < hits; ++record) {
         if (offset + hitRecordHeaderWords > buffer.size()) {

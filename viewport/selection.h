@@ -10,17 +10,21 @@
 
 #include <GL/gl.h>
 #include <cstddef>
+#include <functional>
+#include <vector>
 
-class opengl;
+class QOpenGLWidget;
 
 class Selection
 {
 public:
-    // The length of the viewport's selectionBuffer.
+    // The length of the buffer the passes are handed.
     static constexpr std::size_t bufferWords = 512;
 
-    // The passes draw view's frame into its selectionBuffer.
-    explicit Selection(opengl &view);
+    // The passes run in view's context, where drawFrame draws view's frame
+    // again, in selection mode, into buffer, which view keeps bufferWords
+    // long.
+    Selection(QOpenGLWidget &view, std::vector<GLuint> &buffer, std::function<void()> drawFrame);
     Selection(const Selection &) = delete;
     Selection &operator=(const Selection &) = delete;
 
@@ -35,7 +39,9 @@ private:
     void warmUp();
     void printHitRecords(GLint hits) const;
 
-    opengl &view;
+    QOpenGLWidget &view;
+    std::vector<GLuint> &buffer;
+    const std::function<void()> drawFrame;
     QMetaObject::Connection warmUpAfterFrame;
 };
 

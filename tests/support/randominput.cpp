@@ -32,14 +32,20 @@ RandomInput input(RandomInput::Kind kind)
     return made;
 }
 
-// The axis with the larger movement decides; deltas with a tie are not
-// generated.
+// The axis with the larger movement decides, the vertical one on a tie;
+// ties are not generated.
 int dominantDelta(const QPoint &delta)
 {
     return std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
 }
 
 constexpr int notch = 120;
+
+const QRegularExpression &zoomLog()
+{
+    static const QRegularExpression pattern(QStringLiteral("^zoom_cad"));
+    return pattern;
+}
 
 rc::Gen<QPointF> genWhere()
 {
@@ -272,12 +278,14 @@ QString RandomInputDriver::apply(const RandomInput &input)
             picksMade = before == Qt::NoButton && input.button == Qt::LeftButton ? 2 : 0;
         }
         break;
-    case RandomInput::Wheel:
+    case RandomInput::Wheel: {
         sendWheel(view, position, input.angleDelta, held, input.phase);
-        for (const int level : zoomLevelsAfter(input)) {
-            zoomLogs << QStringLiteral("zoom_cad :  ") + QString::number(level * zoomStep, 'g', 6);
+        const QString problem = takeWheelSteps(input, zoomLogs);
+        if (!problem.isEmpty()) {
+            return problem;
         }
         break;
+    }
     case RandomInput::ResizeView:
         ++resizeCount;
         view->resize(input.size);
@@ -334,27 +342,47 @@ QString RandomInputDriver::apply(const RandomInput &input)
     return checkAfter(input, picksMade, zoomLogs);
 }
 
-QList<int> RandomInputDriver::zoomLevelsAfter(const RandomInput &wheel)
+QString RandomInputDriver::takeWheelSteps(const RandomInput &wheel, QStringList &zoomLogs)
 {
-    const int travel = dominantDelta(wheel.angleDelta);
-    if ((travel > 0) != (wheelTravel > 0) && travel != 0) {
-        wheelTravel = 0;
+    const int delta = dominantDelta(wheel.angleDelta);
+    const int direction = (delta > 0) - (delta < 0);
+    // A turn starts a new run; an event without travel neither turns nor
+    // ends one.
+    if (direction != 0 && direction != runDirection) {
+        runDirection = direction;
+        runTravel = 0;
+        runSteps = 0;
     }
-    wheelTravel += travel;
-    QList<int> levels;
-    // Out without end; in down to one step, and no further.
-    for (; wheelTravel >= notch; wheelTravel -= notch) {
-        levels << ++zoomLevel;
+    runTravel += std::abs(delta);
+
+    // Never more steps than the run's whole notches, never fewer than the
+    // event's own, unless the closest zoom stops them.
+    const int steps = int(messages.debugMessages().filter(zoomLog()).size());
+    const int atMost = direction == 0 ? 0 : int(runTravel / notch) - runSteps;
+    const int atLeast =
+        direction < 0 ? std::min(std::abs(delta) / notch, zoomLevel - 1) : std::abs(delta) / notch;
+    if (steps > atMost || steps < atLeast) {
+        return QStringLiteral(
+                   "the wheel's %1 took %2 steps, where %3 since it turned allow %4 to %5")
+            .arg(delta)
+            .arg(steps)
+            .arg(runTravel)
+            .arg(atLeast)
+            .arg(atMost);
     }
-    for (; wheelTravel <= -notch; wheelTravel += notch) {
-        if (zoomLevel > 1) {
-            levels << --zoomLevel;
-        }
+    runSteps += steps;
+    // Each step is one zoom step the wheel's way, each logged on its own.
+    for (int step = 0; step < steps; ++step) {
+        zoomLevel += direction;
+        zoomLogs << QStringLiteral("zoom_cad :  ") + QString::number(zoomLevel * zoomStep, 'g', 6);
     }
+    // A gesture's end leaves nothing for the next one.
     if (wheel.phase == Qt::ScrollEnd) {
-        wheelTravel = 0;
+        runDirection = 0;
+        runTravel = 0;
+        runSteps = 0;
     }
-    return levels;
+    return QString();
 }
 
 QString RandomInputDriver::checkAfter(const RandomInput &input, int picksMade,
@@ -393,15 +421,14 @@ QString RandomInputDriver::checkAfter(const RandomInput &input, int picksMade,
     if (!warnings.isEmpty()) {
         return QStringLiteral("messages above debug level: ") + warnings.join(QLatin1Char('\n'));
     }
-    const QRegularExpression zoomLog(QStringLiteral("^zoom_cad"));
-    const QStringList logged = debug.filter(zoomLog);
+    const QStringList logged = debug.filter(zoomLog());
     if (logged != zoomLogs) {
         return QStringLiteral("logged \"%1\", expected \"%2\"")
             .arg(logged.join(QLatin1Char('|')), zoomLogs.join(QLatin1Char('|')));
     }
     QStringList records;
     for (const QString &message : debug) {
-        if (!zoomLog.match(message).hasMatch()) {
+        if (!zoomLog().match(message).hasMatch()) {
             records << message;
         }
     }

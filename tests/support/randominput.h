@@ -64,10 +64,11 @@ public:
     RandomInputDriver &operator=(const RandomInputDriver &) = delete;
 
     // Sends the input, then returns what is wrong, or an empty string: the
-    // view state's invariants, the zoom as counted from the wheel's signs,
-    // the pan anchor under the cursor, the presets' angles, one well-formed
-    // report per pick, one log line per zoom step and no warnings. It starts
-    // the wheel's count afresh, with the end of a scroll gesture.
+    // view state's invariants, the zoom moved by the wheel alone and its
+    // way, the pan anchor under the cursor, the presets' angles, one
+    // well-formed report per pick, one log line per zoom step and no
+    // warnings. It starts the wheel's run afresh, with the end of a scroll
+    // gesture.
     QString apply(const RandomInput &input);
     // Waits for a frame to be drawn, if the viewport has area, then checks
     // as apply() does and reports any GL error the frame left.
@@ -80,19 +81,24 @@ public:
 
 private:
     QString checkAfter(const RandomInput &input, int picksMade, const QStringList &zoomLogs);
-    // The zoom levels the wheel's travel leads to, one per step taken.
-    QList<int> zoomLevelsAfter(const RandomInput &wheel);
+    // The steps the wheel event logged, checked against its travel without
+    // counting it as the viewport does: the exact counts are tst_navigation's
+    // rows. Fills in the log lines the steps must have written.
+    QString takeWheelSteps(const RandomInput &wheel, QStringList &zoomLogs);
     void send(QEvent::Type type, const QPointF &position, Qt::MouseButton button);
 
     ViewportFixture &fixture;
     MessageCapture messages;
     StdoutCapture output;
     Qt::MouseButtons held;
-    // The zoom in steps of 25, counted from the wheel's travel alone: one
-    // step per 120 in one direction, what is short of it carried over until
-    // the direction turns or a gesture ends.
+    // The zoom in steps of 25, moved only by the wheel's steps and resizes.
     int zoomLevel = 0;
-    long long wheelTravel = 0;
+    // The wheel's run: its direction (1 away from the user), its travel and
+    // the steps it took since it last turned or a gesture ended. A run can
+    // take one step per whole notch of its travel and no more.
+    int runDirection = 0;
+    long long runTravel = 0;
+    int runSteps = 0;
     QSize lastSize;
     int pickCount = 0;
     int resizeCount = 0;

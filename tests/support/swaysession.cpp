@@ -277,6 +277,17 @@ void SwaySession::startClient(QProcess &process, const QString &program,
     process.start(command.first(), command.mid(1));
 }
 
+bool SwaySession::startProgram(QProcess &process, const QStringList &variables,
+                               Platform platform) const
+{
+    // env sets the variables after setpriv, for the program alone, and
+    // replaces itself with it: the process id stays the one its window has.
+    startClient(process, QStringLiteral("env"),
+                variables + QStringList{readableCopy(QStringLiteral(QUELMAR_EXECUTABLE))},
+                platform);
+    return process.waitForStarted(testTimeout(30000));
+}
+
 QByteArray SwaySession::run(const QString &program, const QStringList &arguments,
                             Platform platform) const
 {

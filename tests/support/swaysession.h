@@ -45,6 +45,13 @@ public:
     void startClient(QProcess &process, const QString &program, const QStringList &arguments = {},
                      Platform platform = Platform::Wayland) const;
 
+    // Starts the shipped program in the session as startClient() does, with
+    // the variables given (NAME=value) set for it alone, a library to
+    // preload, say, and waits until it runs; false if it did not start, the
+    // reason in the process's errorString().
+    bool startProgram(QProcess &process, const QStringList &variables = {},
+                      Platform platform = Platform::Wayland) const;
+
     // Waits until the compositor has taken a pointer device of a client's
     // (a virtual pointer) into its seat: input sent before is lost. For
     // XWayland, also until its X server lists the pointer, as at login: Qt's

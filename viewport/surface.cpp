@@ -1,4 +1,4 @@
-#include "glformat.h"
+#include "surface.h"
 
 #include <QOpenGLWidget>
 #include <QTimer>

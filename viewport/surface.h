@@ -1,10 +1,11 @@
-// The GL surface the viewport needs and how it is set up: its context and
-// frame formats, its repaint, the GL state of a new context; and how to tell
-// when it got no context, or one that cannot draw it. The benchmarks' clear-
-// only viewport is set up the same way, so that measured against each other
-// the two differ in what they draw alone.
-#ifndef GLFORMAT_H
-#define GLFORMAT_H
+// The GL surfaces: what the viewport's surface is and how it is set up (its
+// context and frame formats, its repaint, the GL state of a new context),
+// what every other window's is, and how to tell when the viewport got no
+// context, or one that cannot draw it. The benchmarks' clear-only viewport is
+// set up the same way, so that measured against each other the two differ in
+// what they draw alone.
+#ifndef SURFACE_H
+#define SURFACE_H
 
 #include <QString>
 #include <QSurfaceFormat>
@@ -42,4 +43,4 @@ bool contextAttemptFailed(const QOpenGLWidget &widget);
 // line saying what was obtained and what is missing.
 QString unsuitableContextReason(const QSurfaceFormat &format, bool isOpenGLES);
 
-#endif // GLFORMAT_H
+#endif // SURFACE_H
