@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 
-#include <csignal>
-
 namespace {
 
 // Qt 6 always draws icons at the screen's resolution; Qt 5 only when asked,
@@ -23,8 +21,4 @@ void prepareApplication()
 {
     setApplicationSurfaceDefaults();
     drawIconsAtScreenResolution();
-
-    // The console is a side channel: once its reader has gone, writes to it
-    // fail and are dropped instead of killing the program with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
 }

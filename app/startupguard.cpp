@@ -1,12 +1,15 @@
 #include "startupguard.h"
 
+#include "consoleprefix.h"
 #include "surface.h"
 
 #include <QOpenGLWidget>
 #include <QStringList>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
@@ -47,23 +50,42 @@ QByteArray setting(int argc, char *argv[], const QByteArray &option, const char 
     return qgetenv(variable);
 }
 
-QByteArray noDisplayLineFor(int argc, char *argv[])
+// Wayland alone: the toolkit tries no other platform after it. A list
+// (Qt 6's "wayland;xcb") goes on to the next.
+bool onlyWaylandAskedFor(const QByteArray &platform)
 {
-    const QByteArray display = setting(argc, argv, "display", "DISPLAY");
-    const QByteArray waylandDisplay = qgetenv("WAYLAND_DISPLAY");
+    return platform.startsWith("wayland") && !platform.contains(';');
+}
+
+// The Wayland client library looks for a display by its name in the
+// session's runtime folder, unless it is handed a socket or a full path;
+// a root shell or a fresh server has no such folder.
+bool waylandDisplayOutOfReach()
+{
+    return !qEnvironmentVariableIsSet("WAYLAND_SOCKET") &&
+           !qgetenv("WAYLAND_DISPLAY").startsWith('/') &&
+           qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR");
+}
+
+QByteArray noDisplayLineFor(const QByteArray &platform, const QByteArray &display,
+                            const QByteArray &waylandDisplay, bool withoutRuntimeFolder)
+{
     QList<QByteArray> named;
     const auto name = [&named](const QByteArray &what, const QByteArray &value) {
         if (!value.isEmpty()) {
             named << what + " \"" + value + '"';
         }
     };
-    name("platform", setting(argc, argv, "platform", "QT_QPA_PLATFORM"));
+    name("platform", platform);
     name("display", display);
     name("Wayland display", waylandDisplay);
     if (display.isEmpty() && waylandDisplay.isEmpty()) {
         named << "neither DISPLAY nor WAYLAND_DISPLAY names one";
     }
-    return "Quelmar Cad Cam: no display could be opened (" + named.join(", ") + ").";
+    if (withoutRuntimeFolder) {
+        named << "no runtime folder in XDG_RUNTIME_DIR";
+    }
+    return consolePrefix + QByteArray("no display could be opened (") + named.join(", ") + ").";
 }
 
 void printLine(const QByteArray &line)
@@ -89,7 +111,20 @@ StartupGuard *StartupGuard::holding = nullptr;
 StartupGuard::StartupGuard(int argc, char *argv[])
 {
     openClosedStandardStreams();
-    noDisplayLine = noDisplayLineFor(argc, argv);
+    // The console is a side channel: once its reader has gone, writes to it
+    // fail and are dropped instead of killing the program with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const QByteArray platform = setting(argc, argv, "platform", "QT_QPA_PLATFORM");
+    const bool waylandUnreachable = onlyWaylandAskedFor(platform) && waylandDisplayOutOfReach();
+    noDisplayLine = noDisplayLineFor(platform, setting(argc, argv, "display", "DISPLAY"),
+                                     qgetenv("WAYLAND_DISPLAY"), waylandUnreachable);
+    if (waylandUnreachable) {
+        // The client library would say why on a line of its own before
+        // the toolkit gave up; this line says it alone.
+        printLine(noDisplayLine);
+        std::exit(1);
+    }
     const std::lock_guard<std::mutex> lock(holdingLock);
     holding = this;
     passOn = qInstallMessageHandler(&StartupGuard::hold);
@@ -130,7 +165,8 @@ bool StartupGuard::showWindow(QWidget &window)
     }
     stopHolding();
     reported.removeDuplicates();
-    QByteArray line = "Quelmar Cad Cam: no OpenGL context could be made for the viewport";
+    QByteArray line =
+        consolePrefix + QByteArray("no OpenGL context could be made for the viewport");
     if (!reported.isEmpty()) {
         line += " (" + reported.join(QStringLiteral("; ")).toLocal8Bit() + ')';
     }

@@ -2,8 +2,12 @@
 // - a console stream closed: /dev/null takes its number, so what would be
 //   written there is dropped, and no file opened later, the display
 //   connection above all, can take it;
+// - a console reader that goes away: what would be written to it is
+//   dropped, where SIGPIPE would end the program;
 // - no display: one line naming what was asked for, and exit status 1, where
-//   the toolkit would print its platform plugin message and abort;
+//   the toolkit would print its platform plugin message and abort; at once,
+//   where Wayland alone is asked for and its client library could not even
+//   look for a display and would say so on a line of its own;
 // - no GL context for the viewport: one line with what the toolkit reported,
 //   and exit status 1, where the toolkit would go on trying every frame,
 //   blank, say so on the console a hundred times a second, or crash;

@@ -2,6 +2,7 @@
 // window, the class that ties the window to the desktop entry on X11 and the
 // app_id on Wayland, and the accessible tree that screen readers and UI
 // automation read over AT-SPI.
+#include "desktopiconsizes.h"
 #include "programfixture.h"
 #include "sessionbus.h"
 #include "swaysession.h"
@@ -33,17 +34,6 @@ namespace {
 const QString desktopEntry = QStringLiteral(QUELMAR_SOURCE_DIR "/app/org.quelmar.CadCam.desktop");
 const QString drawing = QStringLiteral(QUELMAR_SOURCE_DIR "/icons/org.quelmar.CadCam.svg");
 const QString windowTitle = QStringLiteral("Quelmar Cad Cam");
-
-// The sizes the build drew the program's drawing at, smallest first.
-QList<int> windowIconSizes()
-{
-    QList<int> sizes;
-    for (const QString &size : QStringLiteral(QUELMAR_WINDOW_ICON_SIZES).split(QLatin1Char(' '))) {
-        sizes << size.toInt();
-    }
-    std::sort(sizes.begin(), sizes.end());
-    return sizes;
-}
 
 // An icon theme of the test's own: hicolor, the theme every other falls
 // back to, with one scalable folder for applications.
@@ -252,9 +242,9 @@ void tst_Desktop::windowCarriesTheProgramsIcon()
     }
     QVERIFY2(largest >= 48, qPrintable(QStringLiteral("largest icon %1 pixels").arg(largest)));
     if (!installed) {
-        // Every size the build drew, each once.
+        // The program's own drawing at every size desktops ask for, each once.
         std::sort(sizes.begin(), sizes.end());
-        QCOMPARE(sizes, windowIconSizes());
+        QCOMPARE(sizes, desktopIconSizes());
     }
 }
 

@@ -1,6 +1,7 @@
 // The compiled-in icon collections: what they hold, how they are stored,
 // that every tool bar drawing renders at the sizes the tool bar asks for,
 // and that the window's icon is the program's drawing at every size.
+#include "desktopiconsizes.h"
 #include "messagecapture.h"
 #include "testmain.h"
 
@@ -63,17 +64,6 @@ const QStringList iconFiles = {"3d.svg",    "top.svg",    "front.svg",   "back.s
 // this program could have called Q_INIT_RESOURCE.
 bool collectionPresentAtStart = false;
 bool applicationIconPresentAtStart = false;
-
-// The program's own drawing for its window, apart from the tool bar's, in
-// the sizes the build drew it at.
-QList<int> windowIconSizes()
-{
-    QList<int> sizes;
-    for (const QString &size : QStringLiteral(QUELMAR_WINDOW_ICON_SIZES).split(QLatin1Char(' '))) {
-        sizes << size.toInt();
-    }
-    return sizes;
-}
 
 QString windowIconFile(int extent)
 {
@@ -296,20 +286,19 @@ void tst_Icons::cleanupAndInitUnregisterAndRegister()
 void tst_Icons::windowIconSizesAreStoredLikeTheIcons()
 {
     QVERIFY(applicationIconPresentAtStart);
-    // The sizes the build drew, nothing else; task bars show 48 pixels and more.
+    // The program's own drawing for its window, apart from the tool bar's:
+    // every size desktops ask for, nothing else.
     QStringList expected;
-    int largest = 0;
-    for (const int extent : windowIconSizes()) {
+    for (const int extent : desktopIconSizes()) {
         expected << windowIconFile(extent);
-        largest = std::max(largest, extent);
     }
     expected.sort();
     QCOMPARE(QDir(QStringLiteral(":/application"))
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
              expected);
-    QVERIFY2(largest >= 48, qPrintable(QStringLiteral("largest icon %1 pixels").arg(largest)));
 
-    const QString first = QStringLiteral(":/application/") + windowIconFile(largest);
+    const QString first =
+        QStringLiteral(":/application/") + windowIconFile(desktopIconSizes().last());
     auto restore = qScopeGuard([] { qInitResources_application(); });
     qCleanupResources_application();
     QVERIFY(!QFile::exists(first));
@@ -324,7 +313,7 @@ void tst_Icons::windowIconSizesAreStoredLikeTheIcons()
 void tst_Icons::windowIconIsTheDrawing_data()
 {
     QTest::addColumn<int>("extent");
-    for (const int extent : windowIconSizes()) {
+    for (const int extent : desktopIconSizes()) {
         QTest::addRow("%d", extent) << extent;
     }
 }

@@ -1,7 +1,6 @@
 // The program as the user runs it: started, shown, closed from the window
-// system, and quiet on standard output the whole time; what the toolkit says
-// on the way reaching the console as it said it; and the surfaces it asks
-// the window system for.
+// system, and quiet on standard output the whole time; and the surfaces it
+// asks the window system for. What it says on the way: tst_startupmessages.
 #include "preload.h"
 #include "programfixture.h"
 #include "x11session.h"
@@ -53,7 +52,6 @@ private slots:
     void initTestCase();
     void closingTheWindowEndsTheProgramCleanly_data();
     void closingTheWindowEndsTheProgramCleanly();
-    void toolkitWarningOfAGoodStartReachesTheConsoleOnceUnchanged();
     void asksForOpaqueSurfacesAndACompatibilityContext();
 };
 
@@ -92,32 +90,6 @@ void tst_Startup::closingTheWindowEndsTheProgramCleanly()
     // Qt may warn about the environment, but no pick or zoom ever reported.
     QVERIFY2(!errors.contains(" Level : "), errors.constData());
     QVERIFY2(!errors.contains("zoom_cad"), errors.constData());
-}
-
-void tst_Startup::toolkitWarningOfAGoodStartReachesTheConsoleOnceUnchanged()
-{
-    ProgramFixture program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The message's level and category besides its text: held back until the
-    // start has shown whether it worked, it must be handed on whole.
-    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
-                       QStringLiteral("%{type} %{category}: %{message}"));
-    program.process().setProcessEnvironment(environment);
-    // An unknown style makes the toolkit warn while the application object
-    // is made, and start all the same.
-    QVERIFY2(program.start({"-style", "quelmar-no-such-style"}), qPrintable(program.error()));
-
-    // Handed on once the window is shown, not when the program ends; the
-    // window is closed, once it is there, only after the warning came.
-    const QByteArray warning = "warning default: QApplication: invalid style override "
-                               "'quelmar-no-such-style' passed, ignoring it.\n"
-                               "\tAvailable styles: ";
-    const bool warned = program.waitUntil([&] { return program.errors().contains(warning); });
-    QVERIFY2(program.closeWindow(), qPrintable(program.error()));
-    QVERIFY2(program.waitForExit(0), qPrintable(program.error()));
-    const QByteArray errors = program.errors();
-    QVERIFY2(warned, errors.constData());
-    QCOMPARE(errors.count("invalid style override"), 1);
 }
 
 void tst_Startup::asksForOpaqueSurfacesAndACompatibilityContext()

@@ -1,5 +1,7 @@
 #include "surface.h"
 
+#include "consoleprefix.h"
+
 #include <QOpenGLWidget>
 #include <QTimer>
 #include <QWindow>
@@ -73,16 +75,18 @@ QString unsuitableContextReason(const QSurfaceFormat &format, bool isOpenGLES)
             .arg(format.minorVersion());
 
     if (isOpenGLES) {
-        return QStringLiteral("Quelmar Cad Cam: got an %1 context, but the viewport needs desktop "
-                              "OpenGL with a compatibility profile (immediate mode and selection "
-                              "mode); the viewport will stay black.")
-            .arg(obtained);
+        return QLatin1String(consolePrefix) +
+               QStringLiteral("got an %1 context, but the viewport needs desktop OpenGL with a "
+                              "compatibility profile (immediate mode and selection mode); the "
+                              "viewport will stay black.")
+                   .arg(obtained);
     }
     if (format.profile() == QSurfaceFormat::CoreProfile) {
-        return QStringLiteral("Quelmar Cad Cam: got an %1 core profile context, but the viewport "
-                              "needs a compatibility profile (immediate mode and selection mode); "
-                              "the viewport will stay black.")
-            .arg(obtained);
+        return QLatin1String(consolePrefix) +
+               QStringLiteral("got an %1 core profile context, but the viewport needs a "
+                              "compatibility profile (immediate mode and selection mode); the "
+                              "viewport will stay black.")
+                   .arg(obtained);
     }
     return QString();
 }
