@@ -42,13 +42,23 @@ scripts/install-deps.sh test
 source tests/support/testtimeout.sh
 
 jobs="$(nproc)"
+# The chains below (each toolkit's builds and legs, and the other
+# release's) run side by side where the cores are many, one after another
+# where they are few.
+side_by_side=
+[ "$jobs" -lt 6 ] || side_by_side=yes
+# Three tests a core: many of them mostly wait on the programs they start.
+# On two cores the Qt 5 X11 leg took 81 s at -j6 and 111 s at -j2. Side by
+# side, the three chains already run three tests a core.
+test_jobs=$((jobs * 3))
+[ -z "$side_by_side" ] || test_jobs="$jobs"
 screen_width=1920
 screen_height=1200
 
 # Tests that need the screen or the pointer to themselves have a display of
 # their own, and the others keep the pointer off their windows, so tests
 # share a display side by side.
-ctest_flags=(--output-on-failure --timeout "$(test_timeout 600)" -j"$jobs")
+ctest_flags=(--output-on-failure --timeout "$(test_timeout 600)" -j"$test_jobs")
 
 build() {
     local build_dir="$1"
@@ -257,8 +267,6 @@ release_chain() {
 # when it ends; most of a leg's time there goes on its longest tests, which
 # wait on other processes more than they compute. On a few cores, where
 # the legs keep every core busy, they run one after another.
-side_by_side=
-[ "$jobs" -lt 6 ] || side_by_side=yes
 run_chains() {
     local logs=() status=0 i
     chain_pids=()
