@@ -3,7 +3,9 @@
 // library, asked for a window larger than any of them: the window stops at
 // the smallest of the texture, renderbuffer, viewport and framebuffer limits,
 // in device pixels at every device pixel ratio, and a limit the driver leaves
-// unanswered (0) limits nothing.
+// unanswered (0) limits nothing. Resized past them by a client, with no
+// window manager on the display to hold it to its size hints, the window
+// puts itself back within them.
 #include "preload.h"
 #include "programfixture.h"
 #include "xdotool.h"
@@ -38,11 +40,14 @@ void tst_DriverLimits::windowStopsAtTheSmallestLimit_data()
     QTest::addColumn<QString>("limits");
     // The smallest answered limit, in device pixels.
     QTest::addColumn<QSize>("expected");
+    // What a client resizes the window to once it has drawn, in device
+    // pixels; empty where -geometry asks for more room at the start.
+    QTest::addColumn<QSize>("resizedTo");
 
     // Every limit is answered below Mesa's own, so that only the program's
-    // choice among them decides. At ratios 1.25, 1.5 and 2 limits ending in
-    // 3 fall between two whole logical pixels, where a logical size rounded
-    // up instead of down passes them.
+    // choice among them decides. Each ends in 3: at ratios 1.25, 1.5 and 2
+    // it falls between two whole logical pixels, where a logical size
+    // rounded up instead of down passes it.
     const struct
     {
         const char *name;
@@ -74,12 +79,24 @@ void tst_DriverLimits::windowStopsAtTheSmallestLimit_data()
          "texture=3000,renderbuffer=3000,viewport=2603x2003,framebuffer=0x0",
          {2603, 2003}},
     };
-    for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
-        for (const auto &driver : drivers) {
-            QTest::addRow("%s, ratio %g", driver.name, ratio)
-                << ratio << QString::fromLatin1(driver.limits) << driver.expected;
-        }
+    // The ratio enters only the last step, from device to logical pixels:
+    // which limit is the smallest is chosen at ratio 1, and the rounding is
+    // met at the others, on the limit that differs in width and height.
+    for (const auto &driver : drivers) {
+        QTest::addRow("%s, ratio 1", driver.name)
+            << 1.0 << QString::fromLatin1(driver.limits) << driver.expected << QSize();
     }
+    const auto &rounded = drivers[2];
+    for (const double ratio : {1.25, 1.5, 2.0}) {
+        QTest::addRow("%s, ratio %g", rounded.name, ratio)
+            << ratio << QString::fromLatin1(rounded.limits) << rounded.expected << QSize();
+    }
+    // Well inside Mesa's own limits, so that a window left at the size it
+    // was given is still drawn: too large only for the driver the program
+    // is told of.
+    QTest::addRow("%s, ratio 1, resized to 3000 x 3000 by a client", drivers[0].name)
+        << 1.0 << QString::fromLatin1(drivers[0].limits) << drivers[0].expected
+        << QSize(3000, 3000);
 }
 
 void tst_DriverLimits::windowStopsAtTheSmallestLimit()
@@ -87,6 +104,7 @@ void tst_DriverLimits::windowStopsAtTheSmallestLimit()
     QFETCH(double, ratio);
     QFETCH(QString, limits);
     QFETCH(QSize, expected);
+    QFETCH(QSize, resizedTo);
 
     ProgramFixture program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -95,8 +113,21 @@ void tst_DriverLimits::windowStopsAtTheSmallestLimit()
     environment.insert(QStringLiteral("QUELMAR_GL_LIMITS"), limits);
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio));
     program.process().setProcessEnvironment(environment);
-    QVERIFY2(program.start({"-geometry", "99999x99999"}), qPrintable(program.error()));
+    QVERIFY2(program.start(resizedTo.isEmpty() ? QStringList{"-geometry", "99999x99999"}
+                                               : QStringList{}),
+             qPrintable(program.error()));
     QVERIFY2(program.waitForWindow(), qPrintable(program.error()));
+    if (!resizedTo.isEmpty()) {
+        // Once drawn the viewport has read the limits. With no window
+        // manager in between, the server sets the size as asked, past the
+        // window's size hints, before xdotool returns.
+        QVERIFY2(program.waitForFirstFrame(), qPrintable(program.error()));
+        bool ok = false;
+        xdotool({"windowsize", QString::fromLatin1(program.window()),
+                 QString::number(resizedTo.width()), QString::number(resizedTo.height())},
+                &ok);
+        QVERIFY(ok);
+    }
 
     // X11 counts in device pixels. The window may fall short of the limit by
     // less than two logical pixels, which rounding at the ratio can cost,

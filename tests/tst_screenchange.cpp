@@ -3,7 +3,9 @@
 // headless sway of the test's own with two outputs, at scales 1 and 2, on a
 // driver whose limit a preloaded library chooses, the window's largest size
 // follows the new screen's ratio, so that in device pixels it stays within
-// the driver's limit there and may use all of it.
+// the driver's limit there and may use all of it. Moved to the denser
+// screen, a window past the new limit shrinks by itself, with nothing else
+// resized: no later resize works the limit out again.
 #include "preload.h"
 #include "swaysession.h"
 #include "testtimeout.h"
@@ -84,17 +86,21 @@ void tst_ScreenChange::windowLimitFollowsTheScreensRatio_data()
 {
     QTest::addColumn<int>("fromScale");
     QTest::addColumn<int>("toScale");
+    // Whether the window is asked for more room on the new screen; a window
+    // that is not must reach the limit there by the move alone.
+    QTest::addColumn<bool>("askedAfterTheMove");
 
     // Moved to the denser screen the window shrinks to stay within the
-    // limit; moved back it may grow again.
-    QTest::newRow("scale 1 to scale 2") << 1 << 2;
-    QTest::newRow("scale 2 to scale 1") << 2 << 1;
+    // limit, by itself; moved back it may grow again, when asked to.
+    QTest::newRow("scale 1 to scale 2, nothing asked after the move") << 1 << 2 << false;
+    QTest::newRow("scale 2 to scale 1, more room asked") << 2 << 1 << true;
 }
 
 void tst_ScreenChange::windowLimitFollowsTheScreensRatio()
 {
     QFETCH(int, fromScale);
     QFETCH(int, toScale);
+    QFETCH(bool, askedAfterTheMove);
 
     // HEADLESS-1 at scale 1, and HEADLESS-2 at scale 2 to its right.
     session = std::make_unique<SwaySession>();
@@ -119,20 +125,22 @@ void tst_ScreenChange::windowLimitFollowsTheScreensRatio()
     QVERIFY2(session->startProgram(program, limited), qPrintable(program.errorString()));
     const qint64 pid = program.processId();
 
-    // The window at the limit of the screen it opened on, then on the other
-    // screen, asked for more room than the limit leaves it, again and again:
-    // the move reaches the window before its new ratio does. Whatever room it
-    // is given, the window draws itself no larger than it may, and at every
-    // scale that is the limit in device pixels.
+    // The window at the limit of the screen it opened on, asked for more
+    // room than the limit leaves it, again and again: the move reaches the
+    // window before its new ratio does. Whatever room it is given, the window
+    // draws itself no larger than it may, and at every scale that is the
+    // limit in device pixels.
     int asked = 0;
-    const auto stopsAtTheLimit = [&](int scale) {
+    const auto stopsAtTheLimit = [&](int scale, bool askForRoom) {
         QRect drawn;
         const bool stopped = QTest::qWaitFor(
             [&] {
                 drawn = drawnWindow(
                     session->screenshot(outputAt(scale)).convertToFormat(QImage::Format_RGB32));
-                if (drawn.size() == deviceLimit || program.state() != QProcess::Running) {
-                    return true;
+                const bool settled =
+                    drawn.size() == deviceLimit || program.state() != QProcess::Running;
+                if (settled || !askForRoom) {
+                    return settled;
                 }
                 // Another size than the last, which the compositor passes on;
                 // centred, the window lies on one screen alone, whose ratio
@@ -154,12 +162,12 @@ void tst_ScreenChange::windowLimitFollowsTheScreensRatio()
                          .arg(deviceLimit.width())
                          .arg(deviceLimit.height());
     };
-    const QString before = stopsAtTheLimit(fromScale);
+    const QString before = stopsAtTheLimit(fromScale, true);
     QVERIFY2(before.isEmpty(), qPrintable(before));
 
     QVERIFY(command(
         QStringLiteral("[pid=%1] move container to output %2").arg(pid).arg(outputAt(toScale))));
-    const QString after = stopsAtTheLimit(toScale);
+    const QString after = stopsAtTheLimit(toScale, askedAfterTheMove);
     QVERIFY2(after.isEmpty(), qPrintable(after));
 
     // Closed by the compositor, the program ends by itself.

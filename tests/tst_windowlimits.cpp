@@ -11,6 +11,12 @@
 // machine. So the driver's own limits are met at ratio 1. At the other
 // ratios, where the program and the toolkit turn logical sizes into device
 // pixels, the driver reports smaller limits through a preloaded library.
+//
+// The driver's own limits are not read here as the program reads them: the
+// test has the driver draw frames as long as the window's edges and a little
+// longer, and the window must be as wide and as high as the largest frame
+// the driver draws, and no more.
+#include "messagecapture.h"
 #include "preload.h"
 #include "programfixture.h"
 #include "surface.h"
@@ -22,14 +28,15 @@
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <GL/gl.h>
-#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -37,36 +44,6 @@ namespace {
 // and half a logical pixel or less past a whole one at 1.25, 1.5 and 2
 // alike, so that a logical size rounded up instead of down passes them.
 constexpr int reportedLimit = 4099;
-
-// The driver's own limits, from a context of the viewport's format: the
-// largest texture, renderbuffer, framebuffer and viewport in device pixels.
-QSize driverLimits()
-{
-    QOffscreenSurface surface;
-    surface.setFormat(viewportSurfaceFormat());
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(viewportSurfaceFormat());
-    if (!context.create() || !context.makeCurrent(&surface)) {
-        return QSize();
-    }
-    GLint texture = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
-    GLint renderbuffer = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
-    GLint viewport[2] = {0, 0};
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    QSize limits(std::min({texture, renderbuffer, viewport[0]}),
-                 std::min({texture, renderbuffer, viewport[1]}));
-    if (context.format().version() >= qMakePair(4, 3)) {
-        GLint framebuffer[2] = {0, 0};
-        glGetIntegerv(GL_MAX_FRAMEBUFFER_WIDTH, &framebuffer[0]);
-        glGetIntegerv(GL_MAX_FRAMEBUFFER_HEIGHT, &framebuffer[1]);
-        limits = limits.boundedTo(QSize(framebuffer[0], framebuffer[1]));
-    }
-    context.doneCurrent();
-    return limits;
-}
 
 bool succeeds(const QString &program, const QStringList &arguments)
 {
@@ -92,7 +69,11 @@ private slots:
     void windowStopsAtTheDriversLimits();
 
 private:
-    QSize limits;
+    bool drawsFrame(QSize size);
+
+    // Where the test's own frames are drawn, in the viewport's format.
+    QOffscreenSurface surface;
+    QOpenGLContext context;
     // A window manager of the test's own, on the display of its own: it
     // resizes windows as asked within their size hints, as desktops do.
     QProcess windowManager;
@@ -118,13 +99,14 @@ void tst_WindowLimits::initTestCase()
                  qPrintable(QStringLiteral("%1 is needed").arg(QString::fromLatin1(tool))));
     }
 
-    limits = driverLimits();
-    QVERIFY2(limits.isValid(), "no GL context of the viewport's format here");
-    // Far beyond any screen, and below what X11 itself allows a window.
-    QVERIFY2(limits.width() < 32767 && limits.height() < 32767,
-             qPrintable(QStringLiteral("the driver draws up to %1 x %2: nothing to cap here")
-                            .arg(limits.width())
-                            .arg(limits.height())));
+    surface.setFormat(viewportSurfaceFormat());
+    surface.create();
+    context.setFormat(viewportSurfaceFormat());
+    QVERIFY2(context.create() && context.makeCurrent(&surface),
+             "no GL context of the viewport's format here");
+    // The driver's own limits lie below what X11 itself allows a window.
+    QVERIFY2(!drawsFrame(QSize(32767, 1)) && !drawsFrame(QSize(1, 32767)),
+             "the driver draws frames 32767 pixels long: nothing to cap here");
 
     windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
@@ -140,6 +122,30 @@ void tst_WindowLimits::cleanupTestCase()
         windowManager.terminate();
         windowManager.waitForFinished();
     }
+}
+
+// Whether the driver draws a frame of that size in device pixels to its far
+// corner, as the viewport's frame needs it drawn: colour and depth made, the
+// GL viewport reaching across, a quad filling it.
+bool tst_WindowLimits::drawsFrame(QSize size)
+{
+    // Qt says that each frame too large is incomplete, as expected here.
+    const MessageCapture incompleteFrames;
+    QOpenGLFramebufferObject frame(size, QOpenGLFramebufferObject::Depth);
+    GLubyte corner[4] = {0, 0, 0, 0};
+    if (frame.isValid() && frame.bind()) {
+        glViewport(0, 0, size.width(), size.height());
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glColor3ub(255, 255, 255);
+        glRectf(-1, -1, 1, 1);
+        glReadPixels(size.width() - 1, size.height() - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+        frame.release();
+    }
+    // A frame too large leaves errors behind; the next one starts clean.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return corner[0] == 255;
 }
 
 void tst_WindowLimits::windowStopsAtTheDriversLimits_data()
@@ -168,11 +174,15 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits()
     ProgramFixture program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio));
-    QSize expected = limits;
+    // Whether the driver draws a frame of that size: asked of it at ratio 1,
+    // and the limit it is told to report at the others.
+    std::function<bool(QSize)> drawn = [this](QSize size) { return drawsFrame(size); };
     if (reported) {
-        QVERIFY2(reportedLimit < limits.width() && reportedLimit < limits.height(),
+        QVERIFY2(drawsFrame(QSize(reportedLimit + 1, 1)) && drawsFrame(QSize(1, reportedLimit + 1)),
                  "the driver's own limits are no larger than those it is to report");
-        expected = QSize(reportedLimit, reportedLimit);
+        drawn = [](QSize size) {
+            return size.width() <= reportedLimit && size.height() <= reportedLimit;
+        };
         environment.insert(QStringLiteral("LD_PRELOAD"),
                            preloadAfterTheBuilds(QStringLiteral(GLLIMITS_LIBRARY)));
         environment.insert(QStringLiteral("QUELMAR_GL_LIMITS"),
@@ -190,28 +200,24 @@ void tst_WindowLimits::windowStopsAtTheDriversLimits()
         xdotool({"windowsize", QString::fromLatin1(window), "32767", "32767"}, &ok);
         QVERIFY(ok);
     }
-    // Larger than any screen: the window has grown as far as it will.
-    QRect geometry;
-    QVERIFY2(
-        program.waitUntil([&] {
-            geometry = windowGeometry(window);
-            return geometry.width() > expected.width() / 2 &&
-                   geometry.height() > expected.height() / 2;
-        }),
-        qPrintable(
-            QStringLiteral("the window is %1 x %2").arg(geometry.width()).arg(geometry.height())));
-
-    // X11 counts in device pixels. The window may fall short of the limit by
-    // less than two logical pixels, which rounding at the ratio can cost.
+    // X11 counts in device pixels. The window may fall short of the largest
+    // frame by less than two logical pixels, which rounding at the ratio can
+    // cost, and never passes it: each edge as long as the driver draws, and
+    // a frame that much longer it does not.
     const int slack = int(std::ceil(2 * ratio));
-    QVERIFY2(geometry.width() <= expected.width() && geometry.height() <= expected.height() &&
-                 geometry.width() > expected.width() - slack &&
-                 geometry.height() > expected.height() - slack,
-             qPrintable(QStringLiteral("the window is %1 x %2, the driver's limit %3 x %4")
+    const auto stopped = [&](QSize size) {
+        return drawn(QSize(size.width(), 1)) && drawn(QSize(1, size.height())) &&
+               !drawn(QSize(size.width() + slack, 1)) && !drawn(QSize(1, size.height() + slack));
+    };
+    QRect geometry;
+    QVERIFY2(program.waitUntil([&] {
+        geometry = windowGeometry(window);
+        return stopped(geometry.size());
+    }),
+             qPrintable(QStringLiteral("the window is %1 x %2, not at the largest frame the "
+                                       "driver draws")
                             .arg(geometry.width())
-                            .arg(geometry.height())
-                            .arg(expected.width())
-                            .arg(expected.height())));
+                            .arg(geometry.height())));
 
     // The view shows 1000 units across the viewport, centred on the window
     // between margins of equal width. Moved so that the point 50 units above

@@ -74,10 +74,10 @@ public:
                 handle, &QWindow::screenChanged, this, [this] { apply(deviceLimit); },
                 Qt::QueuedConnection);
         }
-        // A smaller maximum of the window's own stays.
+        // A smaller maximum of the window's own stays. A window already
+        // larger, on a denser screen, is shrunk by the toolkit itself.
         window->setMaximumSize(
             ownMaximum.boundedTo(logicalLimit(deviceLimit, window->devicePixelRatioF())));
-        putBack();
     }
 
 protected:

@@ -167,9 +167,13 @@ bool SwaySession::start(const QSize &logicalSize, int scale, const QString &floa
         failure = QStringLiteral("cannot write the sway configuration");
         return false;
     }
-    // The X server's display, which sway chooses, reaches the test through
-    // a file that a command of the session writes.
-    const QString displayFile = runtimeDir.filePath("x-display");
+    // Sway runs its configuration's commands once its outputs and, where
+    // asked for, its X server are up, as it starts to answer requests. Its
+    // sockets are there long before: on a busy machine a client may find
+    // the command socket not yet listening, or swaymsg give up waiting for
+    // an answer after its three seconds. So a command writes a file once
+    // sway runs, with the X server's display, which sway chooses.
+    const QString startedFile = runtimeDir.filePath("started");
     const bool xwayland = platform == Platform::XWayland;
     config.write(QStringLiteral("output HEADLESS-1 resolution %1x%2 scale %3\n"
                                 "xwayland %4\n"
@@ -183,11 +187,9 @@ bool SwaySession::start(const QSize &logicalSize, int scale, const QString &floa
                      .arg(xwayland ? "force" : "disable")
                      .arg(floatingTitle)
                      .toUtf8());
-    if (xwayland) {
-        config.write(QStringLiteral("exec echo \"$DISPLAY\" >%1.new && mv %1.new %1\n")
-                         .arg(displayFile)
-                         .toUtf8());
-    }
+    config.write(QStringLiteral("exec echo \"$DISPLAY\" >%1.new && mv %1.new %1\n")
+                     .arg(startedFile)
+                     .toUtf8());
     config.close();
     handOver(configPath);
 
@@ -206,40 +208,28 @@ bool SwaySession::start(const QSize &logicalSize, int scale, const QString &floa
         return false;
     }
 
-    // Up once both its display socket and its command socket are there.
-    const QDir runtime(runtimeDir.path());
+    QFile started(startedFile);
     const bool up = QTest::qWaitFor(
-        [&] {
-            if (sway.state() != QProcess::Running) {
-                return true;
-            }
-            const QStringList displays =
-                runtime.entryList({QStringLiteral("wayland-*")}, QDir::System)
-                    .filter(QRegularExpression(QStringLiteral("^wayland-\\d+$")));
-            const QStringList sockets =
-                runtime.entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System);
-            if (displays.isEmpty() || sockets.isEmpty()) {
-                return false;
-            }
-            waylandDisplay = displays.first();
-            swaySocket = runtime.filePath(sockets.first());
-            return true;
-        },
-        testTimeout(20000));
-    if (!up || sway.state() != QProcess::Running) {
+        [&] { return sway.state() != QProcess::Running || started.exists(); }, testTimeout(20000));
+    if (!up || sway.state() != QProcess::Running || !started.open(QIODevice::ReadOnly)) {
         failure = QStringLiteral("sway did not come up: ") + QString::fromLocal8Bit(sway.readAll());
         return false;
     }
+    const QDir runtime(runtimeDir.path());
+    const QStringList displays = runtime.entryList({QStringLiteral("wayland-*")}, QDir::System)
+                                     .filter(QRegularExpression(QStringLiteral("^wayland-\\d+$")));
+    const QStringList sockets =
+        runtime.entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System);
+    if (displays.isEmpty() || sockets.isEmpty()) {
+        failure = QStringLiteral("sway runs without its sockets: ") +
+                  QString::fromLocal8Bit(sway.readAll());
+        return false;
+    }
+    waylandDisplay = displays.first();
+    swaySocket = runtime.filePath(sockets.first());
     if (xwayland) {
-        QFile display(displayFile);
-        const bool named = QTest::qWaitFor(
-            [&] {
-                return sway.state() != QProcess::Running ||
-                       (display.open(QIODevice::ReadOnly) && display.size() > 0);
-            },
-            testTimeout(20000));
-        xDisplay = QString::fromLocal8Bit(display.readAll()).trimmed();
-        if (!named || xDisplay.isEmpty()) {
+        xDisplay = QString::fromLocal8Bit(started.readAll()).trimmed();
+        if (xDisplay.isEmpty()) {
             failure = QStringLiteral("sway named no X display: ") +
                       QString::fromLocal8Bit(sway.readAll());
             return false;
