@@ -75,9 +75,12 @@ public:
                 Qt::QueuedConnection);
         }
         // A smaller maximum of the window's own stays. A window already
-        // larger, on a denser screen, is shrunk by the toolkit itself.
+        // larger, on a denser screen, is shrunk as the maximum is set by
+        // Qt 5.15 and 6 on X11 and sway; put back here all the same, for a
+        // platform that leaves it to the next resize.
         window->setMaximumSize(
             ownMaximum.boundedTo(logicalLimit(deviceLimit, window->devicePixelRatioF())));
+        putBack();
     }
 
 protected:
