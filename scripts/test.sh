@@ -78,15 +78,12 @@ timed() {
     local label="$1" start="$SECONDS" took
     shift
     "$@"
-    # Reached on failure only where the caller tests the status itself.
-    local status=$?
     took=$((SECONDS - start))
     echo "-- $label took $took s"
     printf '%s\t%s\n' "$label" "$took" >>"$timings"
     if [ -n "${QUELMAR_TIMINGS_OF:-}" ]; then
         printf '  Debian %s: %s\t%s\n' "$release" "$label" "$took" >>"$QUELMAR_TIMINGS_OF"
     fi
-    return "$status"
 }
 
 # The table of where the time went, from the "took" lines, printed however
@@ -301,16 +298,9 @@ run_chains() {
 run_chains "toolkit_chain 5" "toolkit_chain 6" release_chain
 
 # The two builds side by side: the same window, console and exit status.
-# On an X display of its own, while the fresh installs below run on theirs:
-# both mostly wait, on the programs they start and on dpkg. In a process
-# group of its own, so that all of it stops with this script.
-compare_log="$runtime_dir/compare.log"
-set -m
+echo "== X11: Qt 5 and Qt 6 compared"
 timed "Qt 5 and Qt 6 compared" tests/compare-toolkits.sh build-tests-qt5/quelmar-cad-cam \
-    build-tests-qt6/quelmar-cad-cam build-tests-qt5/tests/support/closewindow \
-    >"$compare_log" 2>&1 &
-set +m
-chain_pids=($!)
+    build-tests-qt6/quelmar-cad-cam build-tests-qt5/tests/support/closewindow
 
 # What making the roots in the background cost, and why, should it fail.
 roots_status=0
@@ -349,11 +339,4 @@ fresh_installs() {
     done
     return "$status"
 }
-fresh_status=0
-timed "fresh installs, four side by side" fresh_installs || fresh_status=$?
-echo "== X11: Qt 5 and Qt 6 compared"
-compare_status=0
-wait "${chain_pids[0]}" || compare_status=$?
-chain_pids=()
-cat "$compare_log"
-[ "$fresh_status" -eq 0 ] && [ "$compare_status" -eq 0 ]
+timed "fresh installs, four side by side" fresh_installs
